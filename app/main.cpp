@@ -1,0 +1,13 @@
+#include "app/vantrel.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Set after the application exists, so a style named on the command line loses.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    Vantrel window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractItemView;
+class QAction;
+class QCheckBox;
+class QFileSystemModel;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+class QStandardItemModel;
+class QTimer;
+class QTreeView;
+
+class ExplorerProxyModel;
+class FileListView;
+class FileTableView;
+class RecursiveSearchProxyModel;
+class RenameDelegate;
+class Vantrel;
+
+// One browsing pane: address and search fields over a folder tree and a stack of
+// three views of the current folder, with its own back/forward history.
+class ExplorerPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_model, int icon_size = 24,
+                 bool hide_ext = false);
+
+    // Style sheet of the address and search fields in the current UI colour theme.
+    QString input_style(const QString &color = QStringLiteral("#333"), int font_size = 13) const;
+
+    // Icon size, font and text colour of the tree and views; an empty family or
+    // colour and a missing size keep what a default would give.
+    void apply_view_settings(int icon_size, const QString &family = QString(),
+                             std::optional<int> size = std::nullopt,
+                             const QString &color = QString(), bool bold = false,
+                             bool italic = false, std::optional<int> input_size = std::nullopt);
+
+    // "list" shows the table, "icons" the matrix, anything else the ordered list.
+    void set_view_mode(const QString &mode);
+    void set_active();
+    QAbstractItemView *active_view() const;
+
+    // Navigation and history.
+    void navigate(const QString &path);
+    void navigate_to_path_input();
+    void on_tree_clicked(const QModelIndex &index);
+    void on_table_double_clicked(const QModelIndex &index);
+    // The full path of an item of the active view, or an empty string.
+    QString get_path_from_index(const QModelIndex &index) const;
+    void go_back();
+    void go_forward();
+    void go_up();
+
+    Vantrel *main_window;
+    QFileSystemModel *model;
+    ExplorerProxyModel *proxy_model;
+    ExplorerProxyModel *tree_proxy;
+    QLineEdit *path_input;
+    QLineEdit *search_input;
+    QCheckBox *recursive_check;
+    QStandardItemModel *search_results_model;
+    RecursiveSearchProxyModel *search_proxy;
+    QTimer *search_timer;
+    QSplitter *splitter;
+    QTreeView *tree;
+    QStackedWidget *view_stack;
+    FileTableView *table;
+    RenameDelegate *rename_delegate;
+    FileListView *list_view;
+    FileListView *list_vertical;
+    QAction *copy_act;
+    QAction *paste_act;
+    QAction *delete_act;
+
+    QString current_path;
+    QStringList history;
+    int history_index = -1;
+    bool updating_history = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Ends a search shown in the pane: field cleared, views back on the folder model.
+    void leave_search();
+    QList<QAbstractItemView *> views() const;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// What a modal dialog showed when it was answered.
+struct DialogSeen
+{
+    bool answered = false;
+    QString title;
+    QString text;
+    QString informative_text;
+    QString class_name;
+};
+
+// Answers the next modal dialog by clicking the button with the given text
+// (mnemonic ampersands ignored). Polls from zero-delay timers, so call it right
+// before the code that opens the dialog; the result fills in once answered.
+std::shared_ptr<DialogSeen> answer_next_dialog(const QString &button_text, int timeout_ms = 10000);
