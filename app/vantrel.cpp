@@ -1,17 +1,33 @@
 #include "app/vantrel.h"
 
 #include "pane/explorerpane.h"
+#include "views/filetableview.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
+
+// Both panes' tables show the shared model in its one order, so their sort
+// indicators move together.
+void follow_sort_indicator(QHeaderView *from, QHeaderView *to)
+{
+    QObject::connect(from, &QHeaderView::sortIndicatorChanged, to, [to](int section, Qt::SortOrder order) {
+        if (to->sortIndicatorSection() == section && to->sortIndicatorOrder() == order)
+            return;
+        const QSignalBlocker blocker(to);
+        to->setSortIndicator(section, order);
+        to->viewport()->update();
+    });
+}
+
 const QString active_border = QStringLiteral("QTreeView, QTableView { border: 2px solid #007aff; }");
 const QString inactive_border = QStringLiteral("QTreeView, QTableView { border: 1px solid #e9ecef; }");
 }
@@ -57,6 +73,8 @@ Vantrel::Vantrel()
     pane_splitter->setStretchFactor(0, 1);
     pane_splitter->setStretchFactor(1, 1);
     central_layout->addWidget(pane_splitter);
+    follow_sort_indicator(pane_left->table->horizontalHeader(), pane_right->table->horizontalHeader());
+    follow_sort_indicator(pane_right->table->horizontalHeader(), pane_left->table->horizontalHeader());
 
     status_bar = new QStatusBar(this);
     setStatusBar(status_bar);

@@ -37,6 +37,7 @@ ExplorerPane::ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_mode
     proxy_model = new ExplorerProxyModel(this);
     proxy_model->setSourceModel(model);
     proxy_model->setHideExtensions(hide_ext);
+    proxy_model->setSortInSource(true);
     tree_proxy = new ExplorerProxyModel(this);
     tree_proxy->setSourceModel(model);
     tree_proxy->setFoldersOnly(true);

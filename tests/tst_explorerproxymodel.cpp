@@ -216,6 +216,7 @@ void TestExplorerProxyModel::size_and_date_sort_by_value()
 
     ExplorerProxyModel proxy;
     proxy.setSourceModel(&model);
+    proxy.setSortInSource(true);
     const QModelIndex source_root = model.index(dir);
     proxy.setRootSourceIndex(source_root);
 
@@ -229,12 +230,23 @@ void TestExplorerProxyModel::size_and_date_sort_by_value()
                  (QStringList{QStringLiteral("large.bin"), QStringLiteral("medium.bin"),
                               QStringLiteral("folder"), QStringLiteral("small.bin")}));
 
-    // Name keeps the text comparison, and hidden extensions do not change the order.
+    // Names sort by the full name, so hidden extensions do not change the order.
     proxy.setHideExtensions(true);
     proxy.sort(0, Qt::DescendingOrder);
     QCOMPARE(child_names(proxy, proxy.mapFromSource(source_root)),
              (QStringList{QStringLiteral("small"), QStringLiteral("medium"), QStringLiteral("large"),
                           QStringLiteral("folder")}));
+    QCOMPARE(proxy.sortColumn(), -1);
+
+    // A proxy that sorts by itself (the tree's) leaves the shared model's order alone.
+    ExplorerProxyModel own;
+    own.setSourceModel(&model);
+    own.setRootSourceIndex(source_root);
+    own.sort(0, Qt::AscendingOrder);
+    QCOMPARE(child_names(own, own.mapFromSource(source_root)),
+             (QStringList{QStringLiteral("folder"), QStringLiteral("large.bin"),
+                          QStringLiteral("medium.bin"), QStringLiteral("small.bin")}));
+    QCOMPARE(child_names(proxy, proxy.mapFromSource(source_root)).first(), QStringLiteral("small"));
 }
 
 VANTREL_TEST_MAIN(TestExplorerProxyModel)

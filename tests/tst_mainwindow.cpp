@@ -2,6 +2,7 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
 #include "support/testenvironment.h"
+#include "views/filetableview.h"
 #include "views/explorerproxymodel.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStatusBar>
@@ -31,6 +33,7 @@ private slots:
     void activating_the_active_pane_changes_nothing();
     void activating_other_pane_restyles_both();
     void resource_path();
+    void panes_share_sort_order();
 };
 
 void TestMainWindow::init()
@@ -102,6 +105,22 @@ void TestMainWindow::resource_path()
 {
     QCOMPARE(get_resource_path(QStringLiteral("icons/Midnight Gold/logo.png")),
              QCoreApplication::applicationDirPath() + QStringLiteral("/icons/Midnight Gold/logo.png"));
+}
+
+void TestMainWindow::panes_share_sort_order()
+{
+    Vantrel window;
+    QHeaderView *left = window.pane_left->table->horizontalHeader();
+    QHeaderView *right = window.pane_right->table->horizontalHeader();
+    QCOMPARE(left->sortIndicatorSection(), 0);
+    QCOMPARE(left->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    window.pane_left->table->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(right->sortIndicatorSection(), 1);
+    QCOMPARE(right->sortIndicatorOrder(), Qt::DescendingOrder);
+    window.pane_right->table->sortByColumn(3, Qt::AscendingOrder);
+    QCOMPARE(left->sortIndicatorSection(), 3);
+    QCOMPARE(left->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 VANTREL_TEST_MAIN(TestMainWindow)

@@ -2,13 +2,7 @@
 
 #include "fs/filename.h"
 
-#include <QDateTime>
 #include <QFileSystemModel>
-
-namespace {
-constexpr int size_column = 1;
-constexpr int date_column = 3;
-}
 
 ExplorerProxyModel::ExplorerProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -72,15 +66,20 @@ QVariant ExplorerProxyModel::data(const QModelIndex &index, int role) const
     return QSortFilterProxyModel::data(index, role);
 }
 
-bool ExplorerProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+void ExplorerProxyModel::setSortInSource(bool in_source)
 {
-    if (fs_model && left.column() == size_column) {
-        // Folders have no size text; keep them together ahead of the files.
-        const qint64 l = fs_model->isDir(left) ? -1 : fs_model->size(left);
-        const qint64 r = fs_model->isDir(right) ? -1 : fs_model->size(right);
-        return l < r;
+    sort_in_source = in_source;
+}
+
+void ExplorerProxyModel::sort(int column, Qt::SortOrder order)
+{
+    if (!sort_in_source || !sourceModel()) {
+        QSortFilterProxyModel::sort(column, order);
+        return;
     }
-    if (fs_model && left.column() == date_column)
-        return fs_model->lastModified(left) < fs_model->lastModified(right);
-    return QSortFilterProxyModel::lessThan(left, right);
+    // The file-system model sorts sizes by bytes and dates by time, and it re-sorts
+    // every batch of a folder it is still loading anyway; a sorting proxy on top
+    // would rebuild and re-sort its whole mapping after each of those batches.
+    QSortFilterProxyModel::sort(-1, order);
+    sourceModel()->sort(column, order);
 }

@@ -22,16 +22,19 @@ public:
     void setRootSourceIndex(const QModelIndex &index);
     void setHideExtensions(bool hide);
     void setFoldersOnly(bool folders_only);
+    // Sort requests go to the file-system model and this proxy keeps its order.
+    void setSortInSource(bool in_source);
+
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     bool hide_extensions = false;
     bool folders_only = false;
+    bool sort_in_source = false;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
-    // Size sorts by bytes and Date Modified by time; other columns by their text.
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     QPersistentModelIndex _root_source_index;
