@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The rules that pick a name nothing else uses yet in a destination folder.
+enum class FreeNameRule
+{
+    Paste,     // "{base}_Copy{ext}", then "{base}_Copy1{ext}", "{base}_Copy2{ext}", ...
+    Drop,      // "{base}_1{ext}", "{base}_2{ext}", ...
+    NewFolder, // "{name} 1", "{name} 2", ... (the name is not split)
+};
+
+// The name to try at `attempt`: 0 is the name itself, 1 the rule's first
+// alternative, and so on. Base and extension come from split_name.
+QString free_name_candidate(const QString &name, FreeNameRule rule, int attempt);
+
+// The path in `folder` of the first candidate at which nothing exists (a dangling
+// symbolic link counts as something). Stops at a candidate whose existence cannot
+// be told, so that the operation on it reports the system's reason.
+QString free_path(const QString &folder, const QString &name, FreeNameRule rule);
+
+// `folder` and `name` joined by one "/"; none is added after a trailing "/".
+QString join_path(const QString &folder, const QString &name);

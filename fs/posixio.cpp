@@ -1,0 +1,162 @@
+#include "fs/posixio.h"
+
+#include "fs/uniquefd.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Flags for the intermediate folders of a long path: only a handle, never read.
+int walk_flags()
+{
+#ifdef O_PATH
+    return O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    return O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+}
+
+// Opens the long `path` up to (not including) byte `end` as a folder, in pieces
+// that each fit PATH_MAX. Returns a descriptor, or -1 with errno set.
+int open_prefix(const QByteArray &path, qsizetype end)
+{
+    qsizetype pos = 0;
+    UniqueFd dir;
+    if (path.startsWith('/')) {
+        dir.reset(::open("/", walk_flags()));
+        if (!dir.valid())
+            return -1;
+        pos = 1;
+    }
+    while (pos < end) {
+        qsizetype piece_end = end;
+        if (piece_end - pos >= PATH_MAX) {
+            piece_end = path.lastIndexOf('/', pos + PATH_MAX - 1);
+            if (piece_end <= pos) {
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const QByteArray piece = path.mid(pos, piece_end - pos);
+        const int fd = ::openat(dir.valid() ? dir.get() : AT_FDCWD, piece.constData(), walk_flags());
+        if (fd < 0)
+            return -1;
+        dir.reset(fd);
+        pos = piece_end + 1;
+    }
+    if (!dir.valid())
+        return ::open(".", walk_flags());
+    return dir.release();
+}
+
+// Index of the "/" before the last component, ignoring trailing separators; -1 if none.
+qsizetype last_separator(const QByteArray &path, qsizetype &leaf_end)
+{
+    leaf_end = path.size();
+    while (leaf_end > 1 && path.at(leaf_end - 1) == '/')
+        --leaf_end;
+    return path.lastIndexOf('/', leaf_end - 1);
+}
+
+} // namespace
+
+int open_path(const QByteArray &path, int flags, mode_t mode)
+{
+    if (path.size() < PATH_MAX)
+        return ::open(path.constData(), flags | O_CLOEXEC, mode);
+    QByteArray leaf;
+    const int dir = open_parent(path, leaf);
+    if (dir < 0 && dir != AT_FDCWD)
+        return -1;
+    const int fd = ::openat(dir, leaf.constData(), flags | O_CLOEXEC, mode);
+    const int saved = errno;
+    close_parent(dir);
+    errno = saved;
+    return fd;
+}
+
+int open_parent(const QByteArray &path, QByteArray &leaf)
+{
+    if (path.size() < PATH_MAX) {
+        leaf = path;
+        return AT_FDCWD;
+    }
+    qsizetype leaf_end = 0;
+    const qsizetype sep = last_separator(path, leaf_end);
+    leaf = path.mid(sep + 1, leaf_end - sep - 1);
+    if (sep < 0)
+        return AT_FDCWD;
+    return open_prefix(path, sep);
+}
+
+void close_parent(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int open_containing_folder(const QByteArray &path)
+{
+    qsizetype leaf_end = 0;
+    const qsizetype sep = last_separator(path, leaf_end);
+    if (sep < 0)
+        return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sep == 0)
+        return ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return open_path(path.left(sep), O_RDONLY | O_DIRECTORY);
+}
+
+QByteArray join_native(const QByteArray &folder, const char *name, size_t length)
+{
+    QByteArray joined;
+    joined.reserve(folder.size() + qsizetype(length) + 1);
+    joined.append(folder);
+    if (!folder.endsWith('/'))
+        joined.append('/');
+    joined.append(name, qsizetype(length));
+    return joined;
+}
+
+QString join_native_to_path(const QByteArray &folder, const char *name)
+{
+    return QFile::decodeName(join_native(folder, name, std::strlen(name)));
+}
+
+void file_times(const struct stat &st, struct timespec times[2])
+{
+#ifdef __APPLE__
+    times[0] = st.st_atimespec;
+    times[1] = st.st_mtimespec;
+#else
+    times[0] = st.st_atim;
+    times[1] = st.st_mtim;
+#endif
+}
+
+int read_open_flags(bool allowed)
+{
+#ifdef O_NOATIME
+    if (allowed)
+        return O_RDONLY | O_CLOEXEC | O_NOATIME;
+#else
+    Q_UNUSED(allowed);
+#endif
+    return O_RDONLY | O_CLOEXEC;
+}
+
+bool refused_noatime(int error)
+{
+#ifdef O_NOATIME
+    // Only the owner (or a privileged user) may ask for O_NOATIME.
+    return error == EPERM;
+#else
+    Q_UNUSED(error);
+    return false;
+#endif
+}

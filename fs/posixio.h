@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
+// Small portable helpers over the system calls that the walk, copy and move share.
+// Paths here are the file system's own bytes (QFile::encodeName).
+
+// Opens a path of any length; one longer than PATH_MAX is resolved a piece at a
+// time, so trees deeper than the system's path limit stay reachable.
+int open_path(const QByteArray &path, int flags, mode_t mode = 0);
+
+// The folder that holds `path`, opened for the *at calls, with the last component
+// in `leaf`. A path within PATH_MAX gives AT_FDCWD and the whole path, so nothing
+// is opened. Release the result with close_parent.
+int open_parent(const QByteArray &path, QByteArray &leaf);
+void close_parent(int fd);
+
+// A descriptor of the folder that holds `path` (always a real one, for syncfs and
+// fsync), or -1 with errno set.
+int open_containing_folder(const QByteArray &path);
+
+// `folder` and `name` joined by one "/"; none is added after a trailing "/".
+QByteArray join_native(const QByteArray &folder, const char *name, size_t length);
+QString join_native_to_path(const QByteArray &folder, const char *name);
+
+// Access and modification times to the nanosecond, in the order futimens takes them.
+void file_times(const struct stat &st, struct timespec times[2]);
+
+// Flags that open a source for reading without updating its access time where
+// the system allows it; `allowed` turns false after the first refusal.
+int read_open_flags(bool allowed);
+bool refused_noatime(int error);

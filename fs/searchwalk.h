@@ -1,0 +1,23 @@
+#pragma once
+
+#include "fs/fsresult.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// The recursive search's walk of a folder tree.
+//
+// Top-down and depth-first, without recursion on the call stack. Within a folder
+// the entries keep the file system's order; the names of sub-folders (symbolic
+// links followed) are tested before the others; links to folders are tested but
+// never entered; folders that cannot be listed are skipped silently; hidden
+// entries count; the start folder itself is not tested. `running` is read before
+// each folder and before each name. Every match is reported as the folder's path
+// and the name joined by one "/".
+//
+// Returns a failure only for an error that ends the walk early (not for stopping).
+using SearchMatchCallback = std::function<void(const QString &path)>;
+FsResult search_walk(const QString &start_path, const QString &pattern,
+                     const std::atomic<bool> &running, const SearchMatchCallback &on_match);
