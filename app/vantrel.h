@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QAction;
+class QCloseEvent;
 class QFileSystemModel;
 class QSettings;
 class QSplitter;
@@ -15,7 +16,8 @@ class QToolBar;
 
 class ExplorerPane;
 
-// The main window: toolbar over one or two panes that share one file-system model.
+// The main window: a toolbar over one or two panes that share one file-system
+// model, styled by a UI colour theme and restored from the settings store.
 class Vantrel : public QMainWindow
 {
     Q_OBJECT
@@ -23,12 +25,39 @@ class Vantrel : public QMainWindow
 public:
     Vantrel();
 
+    // Active pane.
     // Makes pane the one the toolbar acts on; the same pane again changes nothing.
     void set_active_pane(ExplorerPane *pane);
     // Gives the active pane the strong border and the other one the faint border.
     void update_active_style();
+
+    // Toolbar and its commands.
+    void create_toolbar();
     // Enables Back and Forward from the active pane's history.
     void update_nav_buttons();
+    void toggle_dual_view();
+    // Moves both panes to the mode after the active pane's: Detailed, Matrix, Ordered.
+    void toggle_view_mode();
+    // Makes theme_name the icon theme and reloads every toolbar image from it.
+    void update_theme(const QString &theme_name);
+    void show_about_box();
+
+    // Appearance.
+    // Lists the icon theme folders under the resource folder's "icons".
+    void scan_themes();
+    // Styles the window from the UI colour theme and font colour; once the toolbar
+    // and panes exist also the icon theme and both panes.
+    void apply_style();
+    void open_settings();
+    void update_view_size(int icon_size);
+    // Takes new font parameters, stores the five font keys and applies them.
+    void update_font_settings(const FontParams &params, int input_size);
+    void update_extensions(bool hide);
+
+    // Settings store.
+    void load_settings();
+    // First start only: even pane split and 25/75 inner splitters.
+    void enforce_initial_layout();
 
     int current_icon_size = 24;
     bool hide_extensions_state = false;
@@ -44,6 +73,14 @@ public:
     QToolBar *toolbar = nullptr;
     QAction *back_act = nullptr;
     QAction *forward_act = nullptr;
+    QAction *up_act = nullptr;
+    QAction *home_act = nullptr;
+    QAction *drives_act = nullptr;
+    QAction *refresh_act = nullptr;
+    QAction *split_act = nullptr;
+    QAction *view_act = nullptr;
+    QAction *settings_act = nullptr;
+    QAction *about_act = nullptr;
 
     QFileSystemModel *model = nullptr;
     QSplitter *pane_splitter = nullptr;
@@ -52,4 +89,14 @@ public:
     QStatusBar *status_bar = nullptr;
     ExplorerPane *active_pane = nullptr;
     QSettings *settings = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+    // Whether the right pane is shown (or will be once the window is).
+    bool is_dual() const;
+
+private:
+    // The input field size for the present view: dual or single.
+    int current_input_size() const;
 };

@@ -2,6 +2,7 @@
 
 #include "app/vantrel.h"
 #include "pane/recursivesearchproxymodel.h"
+#include "settings/settingskeys.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -381,4 +383,40 @@ void ExplorerPane::go_up()
     const QString up = QFileInfo(current_path).absolutePath();
     if (QFileInfo::exists(up))
         navigate(up);
+}
+
+void ExplorerPane::save_state(QSettings *settings, const QString &group, bool is_dual) const
+{
+    Q_UNUSED(is_dual);
+    settings->beginGroup(group);
+    settings->setValue(SettingsKeys::table_header, table->horizontalHeader()->saveState());
+    settings->setValue(SettingsKeys::internal_splitter, splitter->saveState());
+    settings->setValue(SettingsKeys::current_path, current_path);
+    settings->endGroup();
+}
+
+bool ExplorerPane::restore_state(QSettings *settings, const QString &group, bool is_dual)
+{
+    namespace K = SettingsKeys;
+    settings->beginGroup(group);
+    const QByteArray header = settings->value(K::table_header).toByteArray();
+    if (!header.isEmpty())
+        table->horizontalHeader()->restoreState(header);
+
+    QByteArray inner = settings->value(K::internal_splitter).toByteArray();
+    if (inner.isEmpty())
+        inner = settings->value(is_dual ? K::splitter_dual : K::splitter_single).toByteArray();
+    if (inner.isEmpty())
+        inner = settings->value(K::splitter).toByteArray();
+    if (!inner.isEmpty())
+        splitter->restoreState(inner);
+    else
+        splitter->setSizes({250, 750});
+
+    const QString path = settings->value(K::current_path).toString();
+    const bool navigated = !path.isEmpty() && QFileInfo::exists(path);
+    if (navigated)
+        navigate(path);
+    settings->endGroup();
+    return navigated;
 }

@@ -10,6 +10,7 @@ class QAction;
 class QCheckBox;
 class QFileSystemModel;
 class QLineEdit;
+class QSettings;
 class QSplitter;
 class QStackedWidget;
 class QStandardItemModel;
@@ -58,6 +59,13 @@ public:
     void go_back();
     void go_forward();
     void go_up();
+
+    // Stores the table header, the inner splitter and the folder under a settings
+    // group; is_dual changes nothing stored.
+    void save_state(QSettings *settings, const QString &group, bool is_dual) const;
+    // Restores them; is_dual picks the fallback key of the inner splitter. Returns
+    // whether it navigated to the stored folder.
+    bool restore_state(QSettings *settings, const QString &group, bool is_dual);
 
     Vantrel *main_window;
     QFileSystemModel *model;

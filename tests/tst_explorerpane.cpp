@@ -90,6 +90,7 @@ void TestExplorerPane::constructor_leaves_styles_alone()
     QCOMPARE(fresh.table->styleSheet(), QString());
     QCOMPARE(fresh.tree->styleSheet(), QString());
     QCOMPARE(fresh.table->font().pointSize(), 14);
+    fresh.path_input->ensurePolished();
     QCOMPARE(fresh.path_input->font().pixelSize(), 13);
     QCOMPARE(fresh.path_input->styleSheet(), fresh.input_style());
     QVERIFY(fresh.path_input->styleSheet().contains(QLatin1String("color: #333;")));
@@ -107,6 +108,7 @@ void TestExplorerPane::explicit_font_and_colour()
     QVERIFY(font.italic());
     // The field's own sheet carries the size in pixels and wins over the font's size;
     // family and weight still come from the font.
+    pane->search_input->ensurePolished();
     QCOMPARE(pane->search_input->font().pixelSize(), 12);
     QCOMPARE(pane->search_input->font().family(), QStringLiteral("DejaVu Serif"));
     QVERIFY(pane->search_input->font().bold());
@@ -125,6 +127,7 @@ void TestExplorerPane::input_size_zero_means_view_size()
 {
     pane->apply_view_settings(24, QString(), 19, QStringLiteral("#123456"), false, false, 0);
     QCOMPARE(pane->path_input->styleSheet(), pane->input_style(QStringLiteral("#123456"), 19));
+    pane->search_input->ensurePolished();
     QCOMPARE(pane->search_input->font().pixelSize(), 19);
 }
 

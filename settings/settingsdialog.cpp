@@ -1,0 +1,177 @@
+#include "settings/settingsdialog.h"
+
+#include "app/fontparams.h"
+#include "app/vantrel.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+// Light grey and white regardless of the window's theme, so the controls stay legible
+// under dark themes; these rules win over the window's for the same properties.
+const QString dialog_style = QStringLiteral(
+    "QDialog { background-color: #f8f9fa; }\n"
+    "QLabel, QCheckBox { color: #212529; }\n"
+    "QComboBox, QSlider, QPushButton { color: #212529; }\n"
+    "QComboBox { background-color: #ffffff; border: 1px solid #ced4da; border-radius: 4px; padding: 2px; }\n"
+    "QComboBox QAbstractItemView { background-color: #ffffff; color: #212529; }");
+
+QString px_text(int value)
+{
+    return QString::number(value) + QStringLiteral("px");
+}
+
+QString pt_text(int value)
+{
+    return QString::number(value) + QStringLiteral("pt");
+}
+
+QHBoxLayout *row_of(QWidget *first, QWidget *second)
+{
+    auto *row = new QHBoxLayout();
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(Vantrel *explorer, int icon_size, bool hide_extensions,
+                               const FontParams &font_params, bool always_load_home, QWidget *parent)
+    : QDialog(parent)
+    , explorer(explorer)
+    , current_color(font_params.color)
+{
+    setWindowTitle(QStringLiteral("Global Settings"));
+    setFixedWidth(350);
+    setStyleSheet(dialog_style);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout();
+
+    ui_theme_combo = new QComboBox(this);
+    ui_theme_combo->addItems(explorer->ui_themes.names());
+    ui_theme_combo->setCurrentText(explorer->current_ui_theme);
+    form->addRow(QStringLiteral("UI Color Theme:"), ui_theme_combo);
+
+    // The labels show the given sizes even where the sliders clamp them, so an
+    // out-of-range stored size is visible and stays untouched until a slider moves.
+    size_slider = new QSlider(Qt::Horizontal, this);
+    size_slider->setRange(16, 64);
+    size_slider->setValue(icon_size);
+    size_label = new QLabel(px_text(icon_size), this);
+    form->addRow(QStringLiteral("Icon Size:"), row_of(size_slider, size_label));
+
+    font_combo = new QFontComboBox(this);
+    font_combo->setCurrentFont(QFont(font_params.family));
+    form->addRow(QStringLiteral("Font Family:"), font_combo);
+
+    font_size_slider = new QSlider(Qt::Horizontal, this);
+    font_size_slider->setRange(8, 36);
+    font_size_slider->setValue(font_params.size);
+    font_size_label = new QLabel(pt_text(font_params.size), this);
+    form->addRow(QStringLiteral("Font Size:"), row_of(font_size_slider, font_size_label));
+
+    color_btn = new QPushButton(QStringLiteral("Select Color"), this);
+    restyle_color_button();
+    form->addRow(QStringLiteral("Font Color:"), color_btn);
+
+    bold_check = new QCheckBox(QStringLiteral("Bold"), this);
+    bold_check->setChecked(font_params.bold);
+    italic_check = new QCheckBox(QStringLiteral("Italic"), this);
+    italic_check->setChecked(font_params.italic);
+    form->addRow(QStringLiteral("Style:"), row_of(bold_check, italic_check));
+
+    ext_check = new QCheckBox(QStringLiteral("Show File Extensions"), this);
+    ext_check->setChecked(!hide_extensions);
+    form->addRow(QStringLiteral("General:"), ext_check);
+
+    home_check = new QCheckBox(QStringLiteral("Always Load Home on Startup"), this);
+    home_check->setChecked(always_load_home);
+    form->addRow(QStringLiteral("Startup:"), home_check);
+
+    layout->addLayout(form);
+    auto *save_btn = new QPushButton(QStringLiteral("Save & Close"), this);
+    layout->addWidget(save_btn);
+
+    // Connected only now: setting the initial states above must not apply anything.
+    connect(ui_theme_combo, &QComboBox::currentTextChanged, this, &SettingsDialog::on_ui_theme_change);
+    connect(size_slider, &QSlider::valueChanged, this, &SettingsDialog::on_size_change);
+    connect(font_combo, &QFontComboBox::currentFontChanged, this, &SettingsDialog::on_font_params_change);
+    connect(font_size_slider, &QSlider::valueChanged, this, &SettingsDialog::on_font_params_change);
+    connect(color_btn, &QPushButton::clicked, this, &SettingsDialog::pick_color);
+    connect(bold_check, &QCheckBox::toggled, this, &SettingsDialog::on_font_params_change);
+    connect(italic_check, &QCheckBox::toggled, this, &SettingsDialog::on_font_params_change);
+    connect(ext_check, &QCheckBox::toggled, this, &SettingsDialog::on_ext_change);
+    connect(home_check, &QCheckBox::toggled, this, &SettingsDialog::on_home_startup_change);
+    connect(save_btn, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void SettingsDialog::on_ui_theme_change(const QString &name)
+{
+    explorer->current_ui_theme = name;
+    if (explorer->ui_themes.contains(name)) {
+        current_color = explorer->ui_themes.theme_or_default(name).header_text;
+        explorer->font_params.color = current_color;
+        restyle_color_button();
+    }
+    explorer->apply_style();
+}
+
+void SettingsDialog::on_size_change(int value)
+{
+    size_label->setText(px_text(value));
+    explorer->update_view_size(value);
+}
+
+void SettingsDialog::on_font_params_change()
+{
+    const int size = font_size_slider->value();
+    font_size_label->setText(pt_text(size));
+
+    FontParams params;
+    params.family = font_combo->currentFont().family();
+    params.size = size;
+    params.color = current_color;
+    params.bold = bold_check->isChecked();
+    params.italic = italic_check->isChecked();
+    // The address and search fields follow the views' font size.
+    explorer->update_font_settings(params, size);
+}
+
+void SettingsDialog::pick_color()
+{
+    const QColor color = QColorDialog::getColor(QColor(current_color), this, QStringLiteral("Select Font Color"));
+    if (!color.isValid())
+        return;
+    current_color = color.name();
+    restyle_color_button();
+    on_font_params_change();
+}
+
+void SettingsDialog::on_ext_change(bool checked)
+{
+    explorer->update_extensions(!checked);
+}
+
+void SettingsDialog::on_home_startup_change(bool checked)
+{
+    explorer->always_load_home = checked;
+}
+
+void SettingsDialog::restyle_color_button()
+{
+    // Black text from lightness 128 on: mid-bright colours such as #f1c40f read better so.
+    const QString text = QColor(current_color).lightness() < 128 ? QStringLiteral("white") : QStringLiteral("black");
+    color_btn->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(current_color, text));
+}

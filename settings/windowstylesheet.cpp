@@ -1,0 +1,34 @@
+#include "settings/windowstylesheet.h"
+
+QString window_style_sheet(const UiTheme &t)
+{
+    const QString sheet = QStringLiteral(
+        "QMainWindow { background-color: {window}; }\n"
+        "QTreeView, QTableView, QListView, QStackedWidget { background-color: {view_bg}; "
+        "border: 1px solid {border}; border-radius: 6px; selection-background-color: {selection}; "
+        "selection-color: #ffffff; outline: none; color: {header_text}; }\n"
+        "QHeaderView::section { background-color: {header_bg}; border: none; "
+        "border-bottom: 1px solid {border}; border-right: 1px solid {border}; padding: 6px; "
+        "font-weight: 600; color: {header_text}; font-size: 15px; }\n"
+        "QToolBar { border-bottom: 1px solid {border}; background-color: {window}; spacing: 24px; "
+        "padding: 16px; font-size: 24px; color: {header_text}; }\n"
+        "QToolButton { color: {header_text}; background: transparent; border: none; "
+        "border-radius: 4px; padding: 4px; }\n"
+        "QToolButton:hover { background-color: {border}; }\n"
+        "QMenuBar, QMenu { background-color: {window}; color: {header_text}; font-size: 32px; }\n"
+        "QMenuBar::item:selected { background-color: {selection}; color: #ffffff; }\n"
+        "QMenu::item:selected { background-color: {selection}; color: #ffffff; }\n"
+        "QLineEdit { background-color: {view_bg}; border: 1px solid {border}; border-radius: 6px; "
+        "padding: 6px; color: {header_text}; }\n"
+        "QSplitter::handle { background-color: {border}; }\n"
+        "QStatusBar { background-color: {window}; color: {header_text}; border-top: 1px solid {border}; }\n"
+        "QLabel, QCheckBox { color: {header_text}; }\n");
+    QString result = sheet;
+    result.replace(QLatin1String("{window}"), t.window)
+        .replace(QLatin1String("{view_bg}"), t.view_bg)
+        .replace(QLatin1String("{border}"), t.border)
+        .replace(QLatin1String("{selection}"), t.selection)
+        .replace(QLatin1String("{header_bg}"), t.header_bg)
+        .replace(QLatin1String("{header_text}"), t.header_text);
+    return result;
+}
