@@ -7,6 +7,7 @@
 #include "settings/settingsdialog.h"
 #define HAVE_DIALOG 1
 #endif
+#include "settings/initiallayout.h"
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
@@ -447,8 +448,7 @@ void Vantrel::load_settings()
 void Vantrel::enforce_initial_layout()
 {
     if (!settings->contains(K::pane_splitter)) {
-        const int w = pane_splitter->width();
-        pane_splitter->setSizes({w / 2, w / 2});
+        pane_splitter->setSizes(initial_pane_sizes(pane_splitter->width()));
     }
     const struct { ExplorerPane *pane; QString key; } inner[] = {
         {pane_left, K::pane_left_group + QLatin1Char('/') + K::splitter},
@@ -457,8 +457,7 @@ void Vantrel::enforce_initial_layout()
     for (const auto &entry : inner) {
         if (settings->contains(entry.key))
             continue;
-        const int w = entry.pane->splitter->width();
-        entry.pane->splitter->setSizes({static_cast<int>(w * 0.25), static_cast<int>(w * 0.75)});
+        entry.pane->splitter->setSizes(initial_inner_sizes(entry.pane->splitter->width()));
     }
 }
 

@@ -54,6 +54,9 @@ public:
     void update_font_settings(const FontParams &params, int input_size);
     void update_extensions(bool hide);
 
+    // Whether the right pane is shown (or will be once the window is).
+    bool is_dual() const;
+
     // Settings store.
     void load_settings();
     // First start only: even pane split and 25/75 inner splitters.
@@ -92,9 +95,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-
-    // Whether the right pane is shown (or will be once the window is).
-    bool is_dual() const;
 
 private:
     // The input field size for the present view: dual or single.
