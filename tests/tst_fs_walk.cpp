@@ -1,0 +1,325 @@
+#include "fs/fileops.h"
+#include "fs/searchwalk.h"
+#include "support/testenvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+void make_file(const QString &path)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+void make_dir(const QString &path)
+{
+    QVERIFY2(QDir().mkpath(path), qPrintable(path));
+}
+
+QStringList walk(const QString &start, const QString &pattern, FsResult *result = nullptr,
+                 const std::function<void(const QString &)> &also = {})
+{
+    std::atomic<bool> running{true};
+    QStringList found;
+    const FsResult r = search_walk(start, pattern, running, [&](const QString &path) {
+        found << path;
+        if (also)
+            also(path);
+    });
+    if (result)
+        *result = r;
+    return found;
+}
+
+// The expected order, worked out from Qt's unsorted listing: a folder's own
+// matches (its sub-folders', links followed, before the others'), then each real
+// sub-folder's tree in listing order.
+void expected_walk(const QString &folder, const QString &pattern, QStringList &out)
+{
+    QStringList folders, others, enter;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        (info.isDir() ? folders : others) << info.fileName();
+        if (info.isDir() && !info.isSymLink())
+            enter << info.filePath();
+    }
+    for (const QString &name : folders + others) {
+        if (name.toLower().contains(pattern.toLower()))
+            out << folder + QLatin1Char('/') + name;
+    }
+    for (const QString &sub : enter)
+        expected_walk(sub, pattern, out);
+}
+
+// Runs the calling thread without the privilege to ignore file modes, as any
+// user but root runs; the privilege comes back when this goes.
+class WithoutDacOverride
+{
+public:
+    WithoutDacOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = syscall(SYS_capset, &m_header, dropped) == 0;
+    }
+    ~WithoutDacOverride()
+    {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool active() const { return m_active; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestFsWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void order_hidden_and_links();
+    void one_separator_after_trailing_one();
+    void folder_vanishing_mid_walk_is_skipped();
+    void unreadable_folder_is_skipped();
+    void stop_flag_data();
+    void stop_flag();
+    void tree_five_thousand_levels_deep();
+    void unicode_names_data();
+    void unicode_names();
+};
+
+void TestFsWalk::order_hidden_and_links()
+{
+    // The start's own name matches too, and must not be reported.
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("walk_a_start"));
+    make_file(start + QStringLiteral("/beta.txt"));
+    make_file(start + QStringLiteral("/.hidden_a"));
+    make_file(start + QStringLiteral("/plain"));
+    make_dir(start + QStringLiteral("/alpha/gamma"));
+    make_file(start + QStringLiteral("/alpha/banana.txt"));
+    make_file(start + QStringLiteral("/alpha/gamma/data"));
+    make_dir(start + QStringLiteral("/zeta"));
+    make_file(start + QStringLiteral("/zeta/a_inside"));
+    make_dir(start + QStringLiteral("/.cache_a"));
+    make_file(start + QStringLiteral("/.cache_a/deep_a"));
+    QVERIFY(QFile::link(start + QStringLiteral("/alpha"), start + QStringLiteral("/link_a")));
+    QVERIFY(QFile::link(start + QStringLiteral("/beta.txt"), start + QStringLiteral("/file_link_a")));
+    QVERIFY(QFile::link(start + QStringLiteral("/gone"), start + QStringLiteral("/dangling_a")));
+
+    FsResult result;
+    const QStringList found = walk(start, QStringLiteral("A"), &result);
+    QVERIFY(result.ok());
+
+    QStringList expected;
+    expected_walk(start, QStringLiteral("a"), expected);
+    QCOMPARE(found, expected);
+
+    // What the expectation rests on, spelled out.
+    QVERIFY(!found.contains(start));
+    QVERIFY(found.contains(start + QStringLiteral("/.hidden_a")));
+    QVERIFY(found.contains(start + QStringLiteral("/.cache_a/deep_a")));
+    QVERIFY(found.contains(start + QStringLiteral("/link_a")));
+    QVERIFY(found.contains(start + QStringLiteral("/dangling_a")));
+    QVERIFY(found.contains(start + QStringLiteral("/alpha/gamma/data")));
+    QVERIFY(!found.filter(QStringLiteral("/link_a/")).size()); // tested, never entered
+    QVERIFY(found.indexOf(start + QStringLiteral("/link_a")) < found.indexOf(start + QStringLiteral("/beta.txt")));
+    QVERIFY(found.indexOf(start + QStringLiteral("/file_link_a")) > found.indexOf(start + QStringLiteral("/zeta")));
+    QVERIFY(found.indexOf(start + QStringLiteral("/alpha/banana.txt"))
+            < found.indexOf(start + QStringLiteral("/alpha/gamma/data")));
+    QCOMPARE(found.size(), 14);
+}
+
+void TestFsWalk::one_separator_after_trailing_one()
+{
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("trailing"));
+    make_dir(start + QStringLiteral("/sub"));
+    make_file(start + QStringLiteral("/sub/hit"));
+    const QStringList found = walk(start + QLatin1Char('/'), QStringLiteral("hit"));
+    QCOMPARE(found, QStringList{start + QStringLiteral("/sub/hit")});
+}
+
+void TestFsWalk::folder_vanishing_mid_walk_is_skipped()
+{
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("vanish"));
+    make_file(start + QStringLiteral("/trigger_hit"));
+    make_dir(start + QStringLiteral("/victim/inner"));
+    make_file(start + QStringLiteral("/victim/inner/inner_hit"));
+    make_dir(start + QStringLiteral("/keeper"));
+    make_file(start + QStringLiteral("/keeper/kept_hit"));
+
+    // Listed with the start folder, gone by the time the walk gets to it.
+    FsResult result;
+    const QStringList found = walk(start, QStringLiteral("hit"), &result, [&](const QString &path) {
+        if (path.endsWith(QStringLiteral("trigger_hit")))
+            QVERIFY(remove_tree(start + QStringLiteral("/victim")).ok());
+    });
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(found, (QStringList{start + QStringLiteral("/trigger_hit"), start + QStringLiteral("/keeper/kept_hit")}));
+}
+
+void TestFsWalk::unreadable_folder_is_skipped()
+{
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("locked"));
+    make_dir(start + QStringLiteral("/locked"));
+    make_file(start + QStringLiteral("/locked/secret_hit"));
+    make_dir(start + QStringLiteral("/open"));
+    make_file(start + QStringLiteral("/open/open_hit"));
+    make_dir(start + QStringLiteral("/open/locked_too"));
+    make_file(start + QStringLiteral("/open/locked_too/hidden_hit"));
+    make_dir(start + QStringLiteral("/open/later"));
+    make_file(start + QStringLiteral("/open/later/later_hit"));
+    QVERIFY(::chmod(QFile::encodeName(start + QStringLiteral("/locked")).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(start + QStringLiteral("/open/locked_too")).constData(), 0) == 0);
+
+    QStringList found;
+    FsResult result;
+    {
+        WithoutDacOverride as_user;
+        if (!as_user.active())
+            QSKIP("cannot drop the privilege to read any folder, so nothing is unreadable here");
+        const int probe = ::open(QFile::encodeName(start + QStringLiteral("/locked")).constData(), O_RDONLY | O_DIRECTORY);
+        if (probe >= 0) {
+            ::close(probe);
+            QSKIP("the locked folder stays readable without the privilege");
+        }
+        found = walk(start, QStringLiteral("HIT"), &result);
+    }
+    QVERIFY(result.ok());
+    found.sort();
+    QCOMPARE(found, (QStringList{start + QStringLiteral("/open/later/later_hit"),
+                                 start + QStringLiteral("/open/open_hit")}));
+}
+
+void TestFsWalk::stop_flag_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("stop_after"); // matches; -1: stopped before the walk
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("stopped before the start folder") << QStringList{"hit"} << -1 << 0;
+    QTest::newRow("before the next name") << QStringList{"hit1", "hit2", "hit3"} << 1 << 1;
+    QTest::newRow("before the next name, later") << QStringList{"hit1", "hit2", "hit3"} << 2 << 2;
+    // Each folder holds one name: after the first match only folders come next.
+    QTest::newRow("before the next folder") << QStringList{"s1/hit", "s2/hit", "s3/hit"} << 1 << 1;
+    QTest::newRow("never stopped") << QStringList{"s1/hit", "s2/hit", "s3/hit"} << 0 << 3;
+}
+
+void TestFsWalk::stop_flag()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, stop_after);
+    QFETCH(int, expected);
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("stop"));
+    for (const QString &file : files) {
+        make_dir(QFileInfo(start + QLatin1Char('/') + file).path());
+        make_file(start + QLatin1Char('/') + file);
+    }
+    std::atomic<bool> running{stop_after >= 0};
+    int count = 0;
+    search_walk(start, QStringLiteral("hit"), running, [&](const QString &) {
+        if (++count == stop_after)
+            running = false;
+    });
+    QCOMPARE(count, expected);
+}
+
+void TestFsWalk::tree_five_thousand_levels_deep()
+{
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("deep"));
+    const int depth = 5000;
+    int fd = ::open(QFile::encodeName(start).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < depth; ++i) {
+        QVERIFY(::mkdirat(fd, "d", 0755) == 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(next >= 0);
+        fd = next;
+    }
+    const int file = ::openat(fd, "needle", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(file >= 0);
+    ::close(file);
+    ::close(fd);
+
+    FsResult result;
+    const QStringList found = walk(start, QStringLiteral("NEEDLE"), &result);
+    QVERIFY(result.ok());
+    QCOMPARE(found, QStringList{start + QStringLiteral("/d").repeated(depth) + QStringLiteral("/needle")});
+
+    // Removing it must cope with the depth as well.
+    const FsResult removed = remove_tree(start + QStringLiteral("/d"));
+    QVERIFY2(removed.ok(), qPrintable(removed.message().left(500)));
+    QVERIFY(QDir(start).isEmpty());
+}
+
+void TestFsWalk::unicode_names_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("expected");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80 smile.txt");
+    const QString istanbul = QString::fromUtf8("\xC4\xB0stanbul.txt"); // capital I with dot above
+    const QString sofia = QString::fromUtf8("\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91.txt");
+    const QString strasse = QString::fromUtf8("stra\xC3\x9F" "e.txt");
+    QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80") << QStringList{smile};
+    QTest::newRow("newline, any case") << QStringLiteral("E\nB") << QStringList{QStringLiteral("line\nbreak.txt")};
+    // Lower-cased, the dotted capital I becomes two characters: i and a combining dot.
+    QTest::newRow("dotted I, upper") << QString::fromUtf8("\xC4\xB0STANBUL") << QStringList{istanbul};
+    QTest::newRow("dotted I, lowered form") << QString::fromUtf8("i\xCC\x87stan") << QStringList{istanbul};
+    QTest::newRow("dotted I is no plain i") << QStringLiteral("istanbul") << QStringList();
+    QTest::newRow("tail after the longer letter") << QStringLiteral("STANBUL") << QStringList{istanbul};
+    QTest::newRow("greek") << QString::fromUtf8("\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1") << QStringList{sofia};
+    QTest::newRow("sharp s is lower-cased, not folded") << QStringLiteral("STRASSE") << QStringList();
+    QTest::newRow("sharp s") << QString::fromUtf8("\xC3\x9F") << QStringList{strasse};
+    // The Kelvin sign lower-cases to an ASCII k, which ASCII names must match.
+    QTest::newRow("kelvin sign") << QString::fromUtf8("\xE2\x84\xAA" "elvin") << QStringList{QStringLiteral("Kelvin.txt")};
+    QTest::newRow("ascii pattern in non-ascii name") << QStringLiteral("SMILE") << QStringList{smile};
+}
+
+void TestFsWalk::unicode_names()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, expected);
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("unicode"));
+    const QStringList names{
+        QString::fromUtf8("\xF0\x9F\x98\x80 smile.txt"), QStringLiteral("line\nbreak.txt"),
+        QString::fromUtf8("\xC4\xB0stanbul.txt"),     QString::fromUtf8("\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91.txt"),
+        QString::fromUtf8("stra\xC3\x9F" "e.txt"),    QStringLiteral("Kelvin.txt"),
+        QStringLiteral("plain.txt"),
+    };
+    for (const QString &name : names)
+        make_file(start + QLatin1Char('/') + name);
+    QStringList found = walk(start, pattern);
+    for (QString &path : found) {
+        QVERIFY(path.startsWith(start + QLatin1Char('/')));
+        path.remove(0, start.size() + 1);
+    }
+    found.sort();
+    QCOMPARE(found, expected);
+}
+
+VANTREL_TEST_GUILESS_MAIN(TestFsWalk)
+#include "tst_fs_walk.moc"
