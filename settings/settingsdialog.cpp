@@ -101,7 +101,8 @@ SettingsDialog::SettingsDialog(Vantrel *explorer, int icon_size, bool hide_exten
     form->addRow(QStringLiteral("Startup:"), home_check);
 
     layout->addLayout(form);
-    auto *save_btn = new QPushButton(QStringLiteral("Save & Close"), this);
+    // Doubled so the ampersand is drawn rather than taken as a mnemonic marker.
+    auto *save_btn = new QPushButton(QStringLiteral("Save && Close"), this);
     layout->addWidget(save_btn);
 
     // Connected only now: setting the initial states above must not apply anything.
