@@ -3,10 +3,7 @@
 #include "app/resourcepath.h"
 #include "app/toolbaricon.h"
 #include "pane/explorerpane.h"
-#if __has_include("settings/settingsdialog.h")
 #include "settings/settingsdialog.h"
-#define HAVE_DIALOG 1
-#endif
 #include "settings/initiallayout.h"
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
@@ -17,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDatabase>
@@ -103,6 +101,9 @@ Vantrel::Vantrel()
     model->setRootPath(QDir::rootPath());
     model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
     model->setReadOnly(false);
+    // Falls back to the style's icons where the platform has no icon theme.
+    icon_provider = std::make_unique<QFileIconProvider>();
+    model->setIconProvider(icon_provider.get());
 
     pane_splitter = new QSplitter(Qt::Horizontal, central);
     pane_left = new ExplorerPane(this, model, current_icon_size, hide_extensions_state);
@@ -126,6 +127,14 @@ Vantrel::Vantrel()
     load_settings();
     update_active_style();
     update_theme(current_theme);
+}
+
+Vantrel::~Vantrel()
+{
+    // The model's background gatherer asks the icon provider for icons: end the
+    // model while the provider still exists.
+    delete model;
+    model = nullptr;
 }
 
 // ---- Active pane ----------------------------------------------------------
@@ -338,11 +347,9 @@ void Vantrel::apply_style()
 
 void Vantrel::open_settings()
 {
-#ifdef HAVE_DIALOG
     SettingsDialog dialog(this, current_icon_size, hide_extensions_state, font_params, always_load_home,
                           this);
     dialog.exec();
-#endif
 }
 
 void Vantrel::update_view_size(int icon_size)

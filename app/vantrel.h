@@ -6,8 +6,11 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 class QCloseEvent;
+class QFileIconProvider;
 class QFileSystemModel;
 class QSettings;
 class QSplitter;
@@ -24,6 +27,7 @@ class Vantrel : public QMainWindow
 
 public:
     Vantrel();
+    ~Vantrel() override;
 
     // Active pane.
     // Makes pane the one the toolbar acts on; the same pane again changes nothing.
@@ -97,6 +101,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    std::unique_ptr<QFileIconProvider> icon_provider;
+
     // The input field size for the present view: dual or single.
     int current_input_size() const;
 };

@@ -115,8 +115,11 @@ ExplorerPane::ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_mode
     table->setShowGrid(false);
     table->setSortingEnabled(true);
     table->sortByColumn(0, Qt::AscendingOrder);
+    // Room for names, and no bare header strip to the right of the last column.
+    table->setColumnWidth(0, 250);
     table->setColumnWidth(2, 100);
     table->setColumnWidth(3, 150);
+    table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QAbstractItemView::doubleClicked, this, &ExplorerPane::on_table_double_clicked);
