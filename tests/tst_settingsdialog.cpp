@@ -116,7 +116,8 @@ void answer_picker(std::shared_ptr<ColourPick> seen, QColor pick, QDeadlineTimer
         seen->initial = picker->currentColor();
         if (pick.isValid())
             picker->setCurrentColor(pick);
-        if (QAbstractButton *button = button_with_text(picker, pick.isValid() ? QStringLiteral("OK") : QStringLiteral("Cancel"))) {
+        const QString answer = pick.isValid() ? QStringLiteral("OK") : QStringLiteral("Cancel");
+        if (QAbstractButton *button = button_with_text(picker, answer)) {
             seen->answered = true;
             button->click();
         } else {
