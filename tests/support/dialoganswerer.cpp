@@ -9,9 +9,19 @@
 
 namespace {
 
-QString plain(QString text)
+// The text as the button shows it: "&&" is an ampersand, a single "&" marks a mnemonic.
+QString plain(const QString &text)
 {
-    return text.remove(QLatin1Char('&'));
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                shown += text.at(++i);
+            continue;
+        }
+        shown += text.at(i);
+    }
+    return shown;
 }
 
 void poll(std::shared_ptr<DialogSeen> seen, QString button_text, QDeadlineTimer deadline)

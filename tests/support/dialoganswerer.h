@@ -14,7 +14,7 @@ struct DialogSeen
     QString class_name;
 };
 
-// Answers the next modal dialog by clicking the button with the given text
-// (mnemonic ampersands ignored). Polls from zero-delay timers, so call it right
+// Answers the next modal dialog by clicking the button with the given text as
+// shown (mnemonic ampersands ignored, "&&" read as "&"). Polls from zero-delay timers, so call it right
 // before the code that opens the dialog; the result fills in once answered.
 std::shared_ptr<DialogSeen> answer_next_dialog(const QString &button_text, int timeout_ms = 10000);
