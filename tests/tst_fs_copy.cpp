@@ -165,8 +165,12 @@ private slots:
     void copy_gathers_entry_failures();
     void copy_into_itself_data();
     void copy_into_itself();
+    void copy_makes_special_files_anew_data();
+    void copy_makes_special_files_anew();
     void never_replaces_data();
     void never_replaces();
+    void create_folder_data();
+    void create_folder();
     void copy_into_read_only_mount_data();
     void copy_into_read_only_mount();
     void copy_into_full_volume_leaves_no_half_file();
@@ -327,6 +331,44 @@ void TestFsCopy::copy_into_itself()
     QCOMPARE(list_tree(source), after);
 }
 
+void TestFsCopy::copy_makes_special_files_anew_data()
+{
+    QTest::addColumn<QString>("link_to");
+    QTest::newRow("pipe") << "";
+    QTest::newRow("link to an endless device") << "/dev/zero";
+}
+
+// Reading a pipe waits for a writer and a device may never end: a copy that
+// read them would hang or fill the disk.
+void TestFsCopy::copy_makes_special_files_anew()
+{
+    QFETCH(QString, link_to);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("special"));
+    const QString source = work + QStringLiteral("/source");
+    QVERIFY(QDir().mkpath(source));
+    QVERIFY(write_file(source + QStringLiteral("/plain"), "plain"));
+    const QString special = source + QStringLiteral("/special");
+    if (link_to.isEmpty())
+        QVERIFY(::mkfifo(native(special).constData(), 0620) == 0);
+    else
+        QVERIFY(::symlink(native(link_to).constData(), native(special).constData()) == 0);
+    struct stat expected;
+    QVERIFY(::stat(native(special).constData(), &expected) == 0);
+
+    const QString target = work + QStringLiteral("/target");
+    const FsResult result = copy_item(source, target);
+    struct stat made;
+    if (!result.ok()) {
+        // Only the privilege to make device nodes may be missing.
+        QCOMPARE(result.message(), target + QStringLiteral("/special: ") + error_text(EPERM));
+    } else {
+        QVERIFY(::lstat(native(target + QStringLiteral("/special")).constData(), &made) == 0);
+        QCOMPARE(made.st_mode, expected.st_mode);
+        QCOMPARE(made.st_rdev, expected.st_rdev);
+    }
+    QCOMPARE(read_file(target + QStringLiteral("/plain")), QByteArray("plain"));
+}
+
 void TestFsCopy::never_replaces_data()
 {
     QTest::addColumn<QString>("operation");
@@ -376,6 +418,41 @@ void TestFsCopy::never_replaces()
     QCOMPARE(describe(source), source_before);
     QCOMPARE(list_tree(source), source_tree);
     QVERIFY(!QFileInfo::exists(QStringLiteral("%1/nowhere").arg(work)));
+}
+
+void TestFsCopy::create_folder_data()
+{
+    QTest::addColumn<QString>("in_the_way");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QStringList>("afterwards");
+    QTest::newRow("free") << "" << 0 << QStringList{"New Folder"};
+    QTest::newRow("folder in the way") << "folder" << EEXIST << QStringList{"New Folder", "New Folder/keep"};
+    QTest::newRow("file in the way") << "file" << EEXIST << QStringList{"New Folder"};
+    QTest::newRow("missing parent") << "no parent" << ENOENT << QStringList();
+}
+
+void TestFsCopy::create_folder()
+{
+    QFETCH(QString, in_the_way);
+    QFETCH(int, error);
+    QFETCH(QStringList, afterwards);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("newfolder"));
+    QString path = work + QStringLiteral("/New Folder");
+    if (in_the_way == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
+    else if (in_the_way == QLatin1String("file"))
+        QVERIFY(write_file(path, "keep"));
+    else if (in_the_way == QLatin1String("no parent"))
+        path = work + QStringLiteral("/gone/New Folder");
+
+    const FsResult result = ::create_folder(path);
+    if (error == 0)
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+    else
+        QCOMPARE(result.message(), path + QStringLiteral(": ") + error_text(error));
+    QCOMPARE(list_tree(work), afterwards);
+    if (in_the_way == QLatin1String("file"))
+        QCOMPARE(read_file(path), QByteArray("keep"));
 }
 
 void TestFsCopy::copy_into_read_only_mount_data()
