@@ -16,6 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __APPLE__
+#define st_atim st_atimespec
+#define st_mtim st_mtimespec
+#endif
+#ifndef O_NOATIME
+#define O_NOATIME 0
+#endif
+
 namespace {
 
 QByteArray native(const QString &path)
@@ -106,14 +114,22 @@ public:
     TmpfsMount(const QString &dir, const char *size, bool read_only)
         : m_dir(native(dir))
     {
+#ifdef __linux__
         const QByteArray options = QByteArray("size=") + size;
         m_mounted = ::mount("tmpfs", m_dir.constData(), "tmpfs", read_only ? MS_RDONLY : 0, options.constData()) == 0;
         m_error = errno;
+#else
+        Q_UNUSED(size);
+        Q_UNUSED(read_only);
+        m_error = ENOTSUP;
+#endif
     }
     ~TmpfsMount()
     {
+#ifdef __linux__
         if (m_mounted)
             ::umount2(m_dir.constData(), MNT_DETACH);
+#endif
     }
     bool mounted() const { return m_mounted; }
     QByteArray why_not() const

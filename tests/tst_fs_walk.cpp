@@ -13,10 +13,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -75,22 +78,30 @@ class WithoutDacOverride
 public:
     WithoutDacOverride()
     {
+#ifdef __linux__
         if (syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
         dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         m_active = syscall(SYS_capset, &m_header, dropped) == 0;
+#else
+        m_active = ::geteuid() != 0; // others are bound by file modes anyway
+#endif
     }
     ~WithoutDacOverride()
     {
+#ifdef __linux__
         if (m_active)
             syscall(SYS_capset, &m_header, m_saved);
+#endif
     }
     bool active() const { return m_active; }
 
 private:
+#ifdef __linux__
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2] = {};
+#endif
     bool m_active = false;
 };
 
