@@ -27,10 +27,10 @@ struct Kept
     bool match;
 };
 
-bool is_folder_at(int dir, const char *name, bool follow)
+bool leads_to_folder(int dir, const char *name)
 {
     struct stat st;
-    return ::fstatat(dir, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(dir, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 class Walk
@@ -80,6 +80,12 @@ private:
             const char *name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
+            // Names are tested here, as they are listed, and reported below in
+            // their groups; a stop is heeded at both places.
+            if (!m_running.load(std::memory_order_relaxed)) {
+                ::closedir(dir);
+                return;
+            }
             const size_t length = std::strlen(name);
             unsigned char type = entry->d_type;
             if (type == DT_UNKNOWN) {
@@ -92,7 +98,7 @@ private:
                 keep(name, length, true, true, match);
             } else if (match) {
                 // Where a link goes decides only where its match is reported.
-                keep(name, length, type == DT_LNK && is_folder_at(fd, name, true), false, true);
+                keep(name, length, type == DT_LNK && leads_to_folder(fd, name), false, true);
             }
         }
         ::closedir(dir);
