@@ -2,7 +2,25 @@
 
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+// strerror's text without its shared buffer: messages may be made on any thread.
+QString system_message(int error)
+{
+    char buffer[256] = {};
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+#else
+    if (::strerror_r(error, buffer, sizeof buffer) != 0)
+        std::snprintf(buffer, sizeof buffer, "Unknown error %d", error);
+    return QString::fromLocal8Bit(buffer);
+#endif
+}
+
+} // namespace
 
 FsResult FsResult::failure(const QString &path, int error)
 {
@@ -36,6 +54,6 @@ QString FsResult::message() const
     QStringList lines;
     lines.reserve(m_failures.size());
     for (const Failure &f : m_failures)
-        lines.append(f.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(f.error)));
+        lines.append(f.path + QStringLiteral(": ") + system_message(f.error));
     return lines.join(QLatin1Char('\n'));
 }

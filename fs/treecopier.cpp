@@ -23,17 +23,18 @@ namespace {
 // and reopen them by path when the walk returns, so any depth fits the fd limit.
 constexpr size_t open_depth = 64;
 
-// An entry named relative to an open folder; `folder` holds that folder's path
-// for messages, or is null when `name` is the whole path.
+// An entry named relative to an open folder. For messages, `folder` holds that
+// folder's path; the top item has none and gives its whole path instead.
 struct Place
 {
     int dir;
     const char *name;
     const QByteArray *folder;
+    const QByteArray *whole = nullptr;
 
     QString path() const
     {
-        return folder ? join_native_to_path(*folder, name) : QFile::decodeName(name);
+        return folder ? join_native_to_path(*folder, name) : QFile::decodeName(*whole);
     }
 };
 
@@ -147,8 +148,8 @@ public:
         } else if (target_dir == -1) {
             m_result.add(QFile::decodeName(target), errno);
         } else {
-            const Place s{source_dir, source_leaf.constData(), nullptr};
-            const Place t{target_dir, target_leaf.constData(), nullptr};
+            const Place s{source_dir, source_leaf.constData(), nullptr, &source};
+            const Place t{target_dir, target_leaf.constData(), nullptr, &target};
             struct stat st;
             if (::fstatat(s.dir, s.name, &st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
                 m_result.add(QFile::decodeName(source), errno);
