@@ -1,0 +1,839 @@
+#include "app/resourcepath.h"
+#include "app/toolbaricon.h"
+#include "app/vantrel.h"
+#include "pane/explorerpane.h"
+#include "support/dialoganswerer.h"
+#include "support/stdoutcapture.h"
+#include "support/testenvironment.h"
+#include "views/filelistview.h"
+#include "views/filetableview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Every image file of an icon theme; each gets its own colour so that an
+// action's icon tells which file it came from.
+const QStringList icon_files = {
+    QStringLiteral("icon_back.png"),    QStringLiteral("icon_forward.png"),
+    QStringLiteral("icon_up.png"),      QStringLiteral("icon_home.png"),
+    QStringLiteral("icon_drive.png"),   QStringLiteral("icon_refresh.png"),
+    QStringLiteral("icon_split.png"),   QStringLiteral("icon_view.png"),
+    QStringLiteral("icon_list_order.png"), QStringLiteral("icon_settings.png"),
+    QStringLiteral("icon_about.png"),
+};
+
+QColor file_colour(int theme_tag, const QString &file)
+{
+    const int i = static_cast<int>(icon_files.indexOf(file));
+    return QColor(theme_tag, 10 + i * 20, 250 - i * 20);
+}
+
+bool write_image(const QString &path, QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+bool make_icon_theme(const QString &root, const QString &theme, int theme_tag)
+{
+    const QString folder = root + QStringLiteral("/icons/") + theme;
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &file : icon_files) {
+        if (!write_image(folder + QLatin1Char('/') + file, QSize(16, 16), file_colour(theme_tag, file)))
+            return false;
+    }
+    return true;
+}
+
+// The colour at the centre of the image the icon shows; invalid for an empty icon.
+QColor centre_colour(const QIcon &icon)
+{
+    if (icon.isNull())
+        return QColor();
+    const QImage image = icon.pixmap(QSize(48, 48)).toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+QStringList debug_lines(const QString &output)
+{
+    QStringList lines;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("DEBUG: ")))
+            lines.append(line);
+    }
+    return lines;
+}
+
+QString store_string(const QString &key)
+{
+    QSettings store(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+    return store.value(key).toString();
+}
+
+QByteArray store_bytes(const QString &key)
+{
+    QSettings store(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+    return store.value(key).toByteArray();
+}
+
+const QString active_border = QStringLiteral("QTreeView, QTableView { border: 2px solid #007aff; }");
+const QString inactive_border = QStringLiteral("QTreeView, QTableView { border: 1px solid #e9ecef; }");
+
+// Records what a message box looked like when it was shown, before anything answers it.
+class MessageBoxWatcher : public QObject
+{
+public:
+    bool seen = false;
+    QPixmap icon_pixmap;
+    Qt::TextFormat text_format = Qt::AutoText;
+    QWidget *parent_widget = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !seen) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                seen = true;
+                icon_pixmap = box->iconPixmap();
+                text_format = box->textFormat();
+                parent_widget = box->parentWidget();
+            }
+        }
+        return false;
+    }
+};
+
+constexpr int midnight_tag = 40;
+constexpr int nordic_tag = 160;
+
+} // namespace
+
+class TestToolbar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void toolbar_structure_data();
+    void toolbar_structure();
+    void nav_buttons_follow_history_data();
+    void nav_buttons_follow_history();
+    void inactive_pane_navigation_leaves_buttons();
+    void reactivating_active_pane_changes_nothing();
+    void view_command_cycles_both_panes();
+    void view_command_follows_active_pane_data();
+    void view_command_follows_active_pane();
+    void dual_view_on_data();
+    void dual_view_on();
+    void dual_view_off_data();
+    void dual_view_off();
+    void dual_view_off_and_on_restores_right_pane();
+    void navigation_commands_act_on_active_pane_data();
+    void navigation_commands_act_on_active_pane();
+    void drives_without_volumes_does_nothing();
+    void update_theme_loads_every_image();
+    void missing_theme_folder_reports_each_image();
+    void load_icon_centres_image_data();
+    void load_icon_centres_image();
+    void load_icon_unreadable_data();
+    void load_icon_unreadable();
+    void about_box_data();
+    void about_box();
+
+private:
+    std::unique_ptr<Vantrel> make_window() { return std::make_unique<Vantrel>(); }
+    QString folder(const QString &name) const { return work + QLatin1Char('/') + name; }
+    QStringList expected_missing_lines(const QString &theme, const QString &view_file) const;
+
+    std::unique_ptr<QTemporaryDir> root;
+    QString work;
+};
+
+void TestToolbar::init()
+{
+    TestEnvironment::clear_settings();
+    root = std::make_unique<QTemporaryDir>();
+    QVERIFY(root->isValid());
+    QVERIFY(make_icon_theme(root->path(), QStringLiteral("Midnight Gold"), midnight_tag));
+    set_resource_root_override(root->path());
+
+    work = TestEnvironment::instance().make_work_dir(QStringLiteral("toolbar"));
+    for (const char *name : {"A", "A/inner", "B", "C", "D"})
+        QVERIFY(QDir(work).mkpath(QLatin1String(name)));
+}
+
+void TestToolbar::cleanup()
+{
+    set_resource_root_override(QString());
+    root.reset();
+}
+
+QStringList TestToolbar::expected_missing_lines(const QString &theme, const QString &view_file) const
+{
+    QStringList lines;
+    for (const QString &file : icon_files) {
+        if (file == QLatin1String("icon_view.png") || file == QLatin1String("icon_list_order.png")) {
+            if (file != view_file)
+                continue;
+        }
+        lines << QStringLiteral("DEBUG: Icon file not found: ") + root->path() + QStringLiteral("/icons/")
+                     + theme + QLatin1Char('/') + file;
+    }
+    return lines;
+}
+
+void TestToolbar::toolbar_structure_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tooltip");
+
+    // Position counts the separator after Up. An empty store shows the icon
+    // matrix, so the view command already carries its mode.
+    QTest::newRow("back") << 0 << "back_act" << "Back" << "Back";
+    QTest::newRow("forward") << 1 << "forward_act" << "Forward" << "Forward";
+    QTest::newRow("up") << 2 << "up_act" << "Up" << "Up";
+    QTest::newRow("home") << 4 << "home_act" << "Home" << "Home";
+    QTest::newRow("drives") << 5 << "drives_act" << "Drives" << "Drives";
+    QTest::newRow("refresh") << 6 << "refresh_act" << "Refresh" << "Refresh";
+    QTest::newRow("split") << 7 << "split_act" << "Split" << "Toggle Dual View";
+    QTest::newRow("view") << 8 << "view_act" << "View: Matrix" << "Toggle List/Matrix View";
+    QTest::newRow("settings") << 9 << "settings_act" << "Settings" << "Settings";
+    QTest::newRow("about") << 10 << "about_act" << "About" << "About Vantrel";
+}
+
+void TestToolbar::toolbar_structure()
+{
+    QFETCH(int, position);
+    QFETCH(QString, member);
+    QFETCH(QString, text);
+    QFETCH(QString, tooltip);
+
+    auto window = make_window();
+    QToolBar *toolbar = window->toolbar;
+    QVERIFY(toolbar);
+    QCOMPARE(toolbar->windowTitle(), QStringLiteral("Navigation"));
+    QVERIFY(!toolbar->isMovable());
+    QCOMPARE(toolbar->iconSize(), QSize(48, 48));
+    QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(window->centralWidget()->layout()->itemAt(0)->widget(), toolbar);
+
+    const QList<QAction *> actions = toolbar->actions();
+    QCOMPARE(actions.size(), 11);
+    for (int i = 0; i < actions.size(); ++i)
+        QCOMPARE(actions.at(i)->isSeparator(), i == 3);
+
+    const QHash<QString, QAction *> members = {
+        {QStringLiteral("back_act"), window->back_act},       {QStringLiteral("forward_act"), window->forward_act},
+        {QStringLiteral("up_act"), window->up_act},           {QStringLiteral("home_act"), window->home_act},
+        {QStringLiteral("drives_act"), window->drives_act},   {QStringLiteral("refresh_act"), window->refresh_act},
+        {QStringLiteral("split_act"), window->split_act},     {QStringLiteral("view_act"), window->view_act},
+        {QStringLiteral("settings_act"), window->settings_act}, {QStringLiteral("about_act"), window->about_act},
+    };
+    QAction *action = actions.at(position);
+    QCOMPARE(action, members.value(member));
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->toolTip(), tooltip);
+    QVERIFY(action->shortcuts().isEmpty());
+    QVERIFY(!action->isCheckable());
+    QCOMPARE(action->parent(), window.get());
+    if (action != window->back_act && action != window->forward_act)
+        QVERIFY(action->isEnabled());
+}
+
+void TestToolbar::nav_buttons_follow_history_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("forward");
+
+    QTest::newRow("empty history") << 0 << -1 << false << false;
+    QTest::newRow("single entry") << 1 << 0 << false << false;
+    QTest::newRow("first of three") << 3 << 0 << false << true;
+    QTest::newRow("middle of three") << 3 << 1 << true << true;
+    QTest::newRow("last of three") << 3 << 2 << true << false;
+}
+
+void TestToolbar::nav_buttons_follow_history()
+{
+    QFETCH(int, entries);
+    QFETCH(int, index);
+    QFETCH(bool, back);
+    QFETCH(bool, forward);
+
+    auto window = make_window();
+    ExplorerPane *pane = window->active_pane;
+    pane->history.clear();
+    const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    for (int i = 0; i < entries; ++i)
+        pane->history.append(folder(names.at(i)));
+    pane->history_index = index;
+    // Start from the opposite states, so a refresh that does nothing shows.
+    window->back_act->setEnabled(!back);
+    window->forward_act->setEnabled(!forward);
+
+    window->update_nav_buttons();
+    QCOMPARE(window->back_act->isEnabled(), back);
+    QCOMPARE(window->forward_act->isEnabled(), forward);
+    const auto *back_button = window->toolbar->widgetForAction(window->back_act);
+    QVERIFY(back_button);
+    QCOMPARE(back_button->isEnabled(), back);
+}
+
+void TestToolbar::inactive_pane_navigation_leaves_buttons()
+{
+    auto window = make_window();
+    ExplorerPane *left = window->pane_left;
+    ExplorerPane *right = window->pane_right;
+    QCOMPARE(window->active_pane, left);
+
+    left->history.clear();
+    left->history_index = -1;
+    left->navigate(folder(QStringLiteral("A")));
+    QVERIFY(!window->back_act->isEnabled());
+    QVERIFY(!window->forward_act->isEnabled());
+
+    right->history.clear();
+    right->history_index = -1;
+    for (const char *name : {"A", "B", "C"})
+        right->navigate(folder(QLatin1String(name)));
+    right->go_back();
+    QCOMPARE(right->history_index, 1);
+    QVERIFY(!window->back_act->isEnabled());
+    QVERIFY(!window->forward_act->isEnabled());
+
+    window->set_active_pane(right);
+    QVERIFY(window->back_act->isEnabled());
+    QVERIFY(window->forward_act->isEnabled());
+
+    // Now the left pane is the inactive one: its history would give Back only.
+    left->navigate(folder(QStringLiteral("B")));
+    QVERIFY(window->back_act->isEnabled());
+    QVERIFY(window->forward_act->isEnabled());
+}
+
+void TestToolbar::reactivating_active_pane_changes_nothing()
+{
+    auto window = make_window();
+    window->update_theme(QStringLiteral("No Such Theme"));
+    ExplorerPane *left = window->pane_left;
+    left->history.clear();
+    left->history_index = -1;
+    left->navigate(folder(QStringLiteral("A")));
+    left->navigate(folder(QStringLiteral("B")));
+    // States that the history does not give, so any refresh would show.
+    window->back_act->setEnabled(false);
+    window->forward_act->setEnabled(true);
+
+    StdoutCapture same;
+    window->set_active_pane(left);
+    QCOMPARE(same.finish(), QString());
+    QVERIFY(!window->back_act->isEnabled());
+    QVERIFY(window->forward_act->isEnabled());
+    QCOMPARE(window->active_pane, left);
+
+    // The other pane does reload: the capture would have seen it.
+    StdoutCapture other;
+    window->set_active_pane(window->pane_right);
+    QCOMPARE(debug_lines(other.finish()).size(), 10);
+}
+
+void TestToolbar::view_command_cycles_both_panes()
+{
+    {
+        QSettings store(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+        store.setValue(QStringLiteral("viewIndex"), 0);
+    }
+    auto window = make_window();
+    ExplorerPane *left = window->pane_left;
+    ExplorerPane *right = window->pane_right;
+    QCOMPARE(left->view_stack->currentWidget(), left->table);
+    QCOMPARE(window->view_act->text(), QStringLiteral("View: Detailed"));
+    QCOMPARE(centre_colour(window->view_act->icon()), file_colour(midnight_tag, QStringLiteral("icon_view.png")));
+
+    struct Step { int index; const char *text; const char *file; };
+    const Step steps[] = {
+        {1, "View: Matrix", "icon_list_order.png"},
+        {2, "View: Ordered", "icon_view.png"},
+        {0, "View: Detailed", "icon_view.png"},
+    };
+    for (const Step &step : steps) {
+        window->view_act->trigger();
+        QCOMPARE(left->view_stack->currentIndex(), step.index);
+        QCOMPARE(right->view_stack->currentIndex(), step.index);
+        QVERIFY(!right->isVisibleTo(window.get()));
+        QCOMPARE(window->view_act->text(), QLatin1String(step.text));
+        QCOMPARE(window->view_act->toolTip(), QStringLiteral("Toggle List/Matrix View"));
+        QCOMPARE(centre_colour(window->view_act->icon()), file_colour(midnight_tag, QLatin1String(step.file)));
+    }
+}
+
+void TestToolbar::view_command_follows_active_pane_data()
+{
+    QTest::addColumn<bool>("right_active");
+    QTest::addColumn<int>("expected");
+
+    // Left shows the table, right the ordered list.
+    QTest::newRow("left active") << false << 1;
+    QTest::newRow("right active") << true << 0;
+}
+
+void TestToolbar::view_command_follows_active_pane()
+{
+    QFETCH(bool, right_active);
+    QFETCH(int, expected);
+
+    auto window = make_window();
+    window->toggle_dual_view();
+    window->pane_left->set_view_mode(QStringLiteral("list"));
+    window->pane_right->set_view_mode(QStringLiteral("ordered"));
+    if (right_active)
+        window->set_active_pane(window->pane_right);
+
+    window->toggle_view_mode();
+    QCOMPARE(window->pane_left->view_stack->currentIndex(), expected);
+    QCOMPARE(window->pane_right->view_stack->currentIndex(), expected);
+}
+
+void TestToolbar::dual_view_on_data()
+{
+    QTest::addColumn<bool>("stored_folder_exists");
+
+    QTest::newRow("stored folder") << true;
+    QTest::newRow("stored folder deleted") << false;
+}
+
+void TestToolbar::dual_view_on()
+{
+    QFETCH(bool, stored_folder_exists);
+
+    auto window = make_window();
+    ExplorerPane *left = window->pane_left;
+    ExplorerPane *right = window->pane_right;
+    left->navigate(folder(QStringLiteral("B")));
+    right->set_view_mode(QStringLiteral("list"));
+    QCOMPARE(left->view_stack->currentIndex(), 1);
+    const QString right_before = right->current_path;
+
+    const QString stored = folder(QStringLiteral("C"));
+    {
+        // What the last close stored for the right pane.
+        QSettings store(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+        store.setValue(QStringLiteral("PaneRight/currentPath"), stored);
+    }
+    if (!stored_folder_exists)
+        QVERIFY(QDir(stored).removeRecursively());
+
+    window->input_font_size_single = 15;
+    window->input_font_size_dual = 9;
+    window->update_theme(QStringLiteral("No Such Theme"));
+    const QByteArray splitter_before = window->pane_splitter->saveState();
+    const QByteArray header_before = left->table->horizontalHeader()->saveState();
+    const QByteArray inner_before = left->splitter->saveState();
+
+    StdoutCapture capture;
+    window->split_act->trigger();
+    const QString output = capture.finish();
+
+    QVERIFY(right->isVisibleTo(window.get()));
+    QCOMPARE(right->current_path, stored_folder_exists ? stored : right_before);
+    QCOMPARE(left->current_path, folder(QStringLiteral("B")));
+    QCOMPARE(right->view_stack->currentIndex(), left->view_stack->currentIndex());
+    QCOMPARE(window->active_pane, left);
+    QCOMPARE(left->styleSheet(), active_border);
+    QCOMPARE(left->sizePolicy().horizontalStretch(), 1);
+    QCOMPARE(right->sizePolicy().horizontalStretch(), 1);
+    QCOMPARE(debug_lines(output), expected_missing_lines(QStringLiteral("No Such Theme"),
+                                                         QStringLiteral("icon_list_order.png")));
+    for (ExplorerPane *pane : {left, right})
+        QVERIFY2(pane->path_input->styleSheet().contains(QLatin1String("font-size: 15px;")),
+                 qPrintable(pane->path_input->styleSheet()));
+
+    window->settings->sync();
+    QCOMPARE(store_bytes(QStringLiteral("paneSplitter")), splitter_before);
+    QCOMPARE(store_string(QStringLiteral("PaneLeft/currentPath")), folder(QStringLiteral("B")));
+    QCOMPARE(store_bytes(QStringLiteral("PaneLeft/tableHeader")), header_before);
+    QCOMPARE(store_bytes(QStringLiteral("PaneLeft/internalSplitter")), inner_before);
+    // The hidden right pane is not stored on the way in.
+    QCOMPARE(store_string(QStringLiteral("PaneRight/currentPath")), stored);
+}
+
+void TestToolbar::dual_view_off_data()
+{
+    QTest::addColumn<bool>("right_active");
+    QTest::addColumn<int>("reloads");
+
+    QTest::newRow("left active") << false << 0;
+    QTest::newRow("right active") << true << 1;
+}
+
+void TestToolbar::dual_view_off()
+{
+    QFETCH(bool, right_active);
+    QFETCH(int, reloads);
+
+    auto window = make_window();
+    ExplorerPane *left = window->pane_left;
+    ExplorerPane *right = window->pane_right;
+    window->split_act->trigger();
+    QVERIFY(right->isVisibleTo(window.get()));
+
+    left->history.clear();
+    left->history_index = -1;
+    left->navigate(folder(QStringLiteral("A")));
+    left->navigate(folder(QStringLiteral("B")));
+    left->go_back();
+    right->navigate(folder(QStringLiteral("C")));
+    if (right_active)
+        window->set_active_pane(right);
+    window->input_font_size_single = 15;
+    window->input_font_size_dual = 9;
+    window->update_theme(QStringLiteral("No Such Theme"));
+
+    StdoutCapture capture;
+    window->split_act->trigger();
+    const QString output = capture.finish();
+
+    QVERIFY(!right->isVisibleTo(window.get()));
+    QCOMPARE(window->active_pane, left);
+    QCOMPARE(left->styleSheet(), active_border);
+    QCOMPARE(right->styleSheet(), inactive_border);
+    QCOMPARE(debug_lines(output).size(), 10 * reloads);
+
+    // Restoring navigates the left pane to its own folder again, which drops
+    // the entry after it.
+    QCOMPARE(left->current_path, folder(QStringLiteral("A")));
+    QCOMPARE(left->history, QStringList{folder(QStringLiteral("A"))});
+    QVERIFY(!window->back_act->isEnabled());
+    QVERIFY(!window->forward_act->isEnabled());
+    QVERIFY2(left->path_input->styleSheet().contains(QLatin1String("font-size: 15px;")),
+             qPrintable(left->path_input->styleSheet()));
+
+    window->settings->sync();
+    QVERIFY(!store_bytes(QStringLiteral("paneSplitter")).isEmpty());
+    QCOMPARE(store_string(QStringLiteral("PaneLeft/currentPath")), folder(QStringLiteral("A")));
+    QCOMPARE(store_string(QStringLiteral("PaneRight/currentPath")), folder(QStringLiteral("C")));
+    QCOMPARE(store_bytes(QStringLiteral("PaneRight/tableHeader")),
+             right->table->horizontalHeader()->saveState());
+}
+
+void TestToolbar::dual_view_off_and_on_restores_right_pane()
+{
+    auto window = make_window();
+    ExplorerPane *right = window->pane_right;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->toggle_dual_view();
+    QTRY_VERIFY(right->splitter->width() > 100);
+
+    right->navigate(folder(QStringLiteral("D")));
+    QHeaderView *header = right->table->horizontalHeader();
+    header->resizeSection(1, 177);
+    header->hideSection(2);
+    const QList<int> inner = right->splitter->sizes();
+    const int total = inner.at(0) + inner.at(1);
+    right->splitter->setSizes({total / 3, total - total / 3});
+    const QList<int> inner_set = right->splitter->sizes();
+
+    window->toggle_dual_view();
+    QVERIFY(!right->isVisibleTo(window.get()));
+    // Whatever the hidden pane goes through meanwhile is undone by the stored state.
+    right->navigate(folder(QStringLiteral("A")));
+    header->showSection(2);
+    header->resizeSection(1, 90);
+    right->splitter->setSizes({total - total / 5, total / 5});
+
+    window->toggle_dual_view();
+    QVERIFY(right->isVisibleTo(window.get()));
+    QCOMPARE(right->current_path, folder(QStringLiteral("D")));
+    QVERIFY(header->isSectionHidden(2));
+    QCOMPARE(header->sectionSize(1), 177);
+    QCOMPARE(right->splitter->sizes(), inner_set);
+}
+
+void TestToolbar::navigation_commands_act_on_active_pane_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("shown");   // under the work folder; "~" is the home folder
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("forward");
+
+    // The right pane starts at A/inner with A behind it and B ahead of it.
+    QTest::newRow("back") << "back" << "A" << QStringList{"A", "A/inner", "B"} << false << true;
+    QTest::newRow("forward") << "forward" << "B" << QStringList{"A", "A/inner", "B"} << true << false;
+    QTest::newRow("up") << "up" << "A" << QStringList{"A", "A/inner", "A"} << true << false;
+    QTest::newRow("home") << "home" << "~" << QStringList{"A", "A/inner", "~"} << true << false;
+    QTest::newRow("refresh after back") << "refresh" << "A/inner" << QStringList{"A", "A/inner"} << true << false;
+}
+
+void TestToolbar::navigation_commands_act_on_active_pane()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, history);
+    QFETCH(bool, back);
+    QFETCH(bool, forward);
+
+    auto window = make_window();
+    window->toggle_dual_view();
+    ExplorerPane *left = window->pane_left;
+    ExplorerPane *right = window->pane_right;
+    left->navigate(folder(QStringLiteral("C")));
+    const QStringList left_history = left->history;
+
+    right->history.clear();
+    right->history_index = -1;
+    for (const char *name : {"A", "A/inner", "B"})
+        right->navigate(folder(QLatin1String(name)));
+    right->go_back();
+    window->set_active_pane(right);
+    QVERIFY(window->back_act->isEnabled());
+    QVERIFY(window->forward_act->isEnabled());
+
+    const QHash<QString, QAction *> actions = {
+        {QStringLiteral("back"), window->back_act},       {QStringLiteral("forward"), window->forward_act},
+        {QStringLiteral("up"), window->up_act},           {QStringLiteral("home"), window->home_act},
+        {QStringLiteral("refresh"), window->refresh_act},
+    };
+    actions.value(command)->trigger();
+
+    auto resolve = [this](const QString &name) {
+        return name == QLatin1String("~") ? QDir::homePath() : folder(name);
+    };
+    QStringList expected_history;
+    for (const QString &name : history)
+        expected_history << resolve(name);
+    QCOMPARE(right->current_path, resolve(shown));
+    QCOMPARE(right->history, expected_history);
+    QCOMPARE(window->back_act->isEnabled(), back);
+    QCOMPARE(window->forward_act->isEnabled(), forward);
+    QCOMPARE(left->current_path, folder(QStringLiteral("C")));
+    QCOMPARE(left->history, left_history);
+}
+
+void TestToolbar::drives_without_volumes_does_nothing()
+{
+    if (QFileInfo::exists(QStringLiteral("/Volumes")))
+        QSKIP("This machine has a /Volumes folder");
+
+    auto window = make_window();
+    ExplorerPane *pane = window->active_pane;
+    pane->navigate(folder(QStringLiteral("A")));
+    const QStringList history = pane->history;
+    const int index = pane->history_index;
+    const bool back = window->back_act->isEnabled();
+
+    window->drives_act->trigger();
+    QCOMPARE(pane->current_path, folder(QStringLiteral("A")));
+    QCOMPARE(pane->path_input->text(), folder(QStringLiteral("A")));
+    QCOMPARE(pane->history, history);
+    QCOMPARE(pane->history_index, index);
+    QCOMPARE(window->back_act->isEnabled(), back);
+}
+
+void TestToolbar::update_theme_loads_every_image()
+{
+    QVERIFY(make_icon_theme(root->path(), QStringLiteral("Nordic Snow"), nordic_tag));
+    auto window = make_window();
+    QCOMPARE(window->current_theme, QStringLiteral("Midnight Gold"));
+
+    StdoutCapture capture;
+    window->update_theme(QStringLiteral("Nordic Snow"));
+    QCOMPARE(capture.finish(), QString());
+    QCOMPARE(window->current_theme, QStringLiteral("Nordic Snow"));
+
+    const QList<QPair<QAction *, QString>> expected = {
+        {window->back_act, QStringLiteral("icon_back.png")},
+        {window->forward_act, QStringLiteral("icon_forward.png")},
+        {window->up_act, QStringLiteral("icon_up.png")},
+        {window->home_act, QStringLiteral("icon_home.png")},
+        {window->drives_act, QStringLiteral("icon_drive.png")},
+        {window->refresh_act, QStringLiteral("icon_refresh.png")},
+        {window->split_act, QStringLiteral("icon_split.png")},
+        {window->view_act, QStringLiteral("icon_list_order.png")},
+        {window->settings_act, QStringLiteral("icon_settings.png")},
+        {window->about_act, QStringLiteral("icon_about.png")},
+    };
+    for (const auto &entry : expected) {
+        auto *button = qobject_cast<QToolButton *>(window->toolbar->widgetForAction(entry.first));
+        QVERIFY(button);
+        QCOMPARE(centre_colour(button->icon()), file_colour(nordic_tag, entry.second));
+    }
+}
+
+void TestToolbar::missing_theme_folder_reports_each_image()
+{
+    auto window = make_window();
+    StdoutCapture capture;
+    window->update_theme(QStringLiteral("No Such Theme"));
+    const QString output = capture.finish();
+
+    QCOMPARE(window->current_theme, QStringLiteral("No Such Theme"));
+    QCOMPARE(output.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             expected_missing_lines(QStringLiteral("No Such Theme"), QStringLiteral("icon_list_order.png")));
+    for (QAction *action : {window->back_act, window->forward_act, window->up_act, window->home_act,
+                            window->drives_act, window->refresh_act, window->split_act, window->view_act,
+                            window->settings_act, window->about_act}) {
+        QVERIFY2(action->icon().isNull(), qPrintable(action->text()));
+        QVERIFY(!action->text().isEmpty());
+    }
+    QCOMPARE(window->view_act->text(), QStringLiteral("View: Matrix"));
+}
+
+void TestToolbar::load_icon_centres_image_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QPoint>("offset");
+
+    QTest::newRow("wide 64x32") << QSize(64, 32) << 64 << QPoint(0, 16);
+    QTest::newRow("odd 31x20") << QSize(31, 20) << 31 << QPoint(0, 5);
+    QTest::newRow("tall 20x31") << QSize(20, 31) << 31 << QPoint(5, 0);
+    QTest::newRow("square 24x24") << QSize(24, 24) << 24 << QPoint(0, 0);
+}
+
+void TestToolbar::load_icon_centres_image()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, side);
+    QFETCH(QPoint, offset);
+
+    const QString base = root->path() + QStringLiteral("/shapes");
+    QVERIFY(QDir().mkpath(base));
+    const QColor colour(200, 30, 90);
+    QVERIFY(write_image(base + QStringLiteral("/icon_up.png"), size, colour));
+
+    StdoutCapture capture;
+    const QIcon icon = load_icon(base, QStringLiteral("icon_up.png"), QStringLiteral("\u2191"));
+    QCOMPARE(capture.finish(), QString());
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(side, side)});
+
+    const QImage image = icon.pixmap(QSize(side, side)).toImage();
+    QCOMPARE(image.size(), QSize(side, side));
+    const QRect placed(offset, size);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (placed.contains(x, y)) {
+                if (pixel != colour)
+                    QFAIL(qPrintable(QStringLiteral("image missing at %1,%2").arg(x).arg(y)));
+            } else if (pixel.alpha() != 0) {
+                QFAIL(qPrintable(QStringLiteral("not transparent at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+}
+
+void TestToolbar::load_icon_unreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing there") << "missing" << "DEBUG: Icon file not found: ";
+    QTest::newRow("not an image") << "text" << "DEBUG: Failed to load pixmap for: ";
+    QTest::newRow("empty file") << "empty" << "DEBUG: Failed to load pixmap for: ";
+    QTest::newRow("folder of that name") << "folder" << "DEBUG: Failed to load pixmap for: ";
+}
+
+void TestToolbar::load_icon_unreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    const QString base = root->path() + QStringLiteral("/broken theme");
+    QVERIFY(QDir().mkpath(base));
+    const QString path = base + QStringLiteral("/icon_home.png");
+    if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            file.write("this is not a picture\n");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    }
+
+    StdoutCapture capture;
+    const QIcon icon = load_icon(base, QStringLiteral("icon_home.png"), QString::fromUtf8("\U0001F3E0"));
+    QCOMPARE(capture.finish(), message + path + QLatin1Char('\n'));
+    QVERIFY(icon.isNull());
+}
+
+void TestToolbar::about_box_data()
+{
+    QTest::addColumn<QSize>("logo");   // invalid: no logo file
+    QTest::addColumn<QSize>("shown");
+
+    QTest::newRow("wide logo") << QSize(300, 150) << QSize(128, 64);
+    QTest::newRow("tall logo") << QSize(100, 400) << QSize(32, 128);
+    QTest::newRow("no logo") << QSize() << QSize();
+}
+
+void TestToolbar::about_box()
+{
+    QFETCH(QSize, logo);
+    QFETCH(QSize, shown);
+
+    const QColor logo_colour(12, 140, 220);
+    if (logo.isValid())
+        QVERIFY(write_image(root->path() + QStringLiteral("/icons/Midnight Gold/logo.png"), logo, logo_colour));
+    QVERIFY(make_icon_theme(root->path(), QStringLiteral("Nordic Snow"), nordic_tag));
+
+    auto window = make_window();
+    // The logo comes from its one folder whatever icon theme is current.
+    window->update_theme(QStringLiteral("Nordic Snow"));
+
+    MessageBoxWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    const auto seen = answer_next_dialog(QStringLiteral("OK"));
+    window->about_act->trigger();
+    qApp->removeEventFilter(&watcher);
+
+    // Answered through the message box's own OK button.
+    QVERIFY(seen->answered);
+    QCOMPARE(seen->title, QStringLiteral("About Vantrel"));
+    QCOMPARE(seen->text, QStringLiteral("<h1>Vantrel v1.0</h1>"));
+    const QString fixed = QStringLiteral("Advanced Dual-Pane File Manager for macOS.<br><br>"
+                                         "Designed for Power Users.<br><br>");
+    QVERIFY2(seen->informative_text.startsWith(fixed), qPrintable(seen->informative_text));
+    QVERIFY(seen->informative_text.size() > fixed.size());
+
+    QVERIFY(watcher.seen);
+    QCOMPARE(watcher.parent_widget, window.get());
+    QCOMPARE(watcher.text_format, Qt::RichText);
+    if (!logo.isValid()) {
+        QVERIFY(watcher.icon_pixmap.isNull());
+        return;
+    }
+    QCOMPARE(watcher.icon_pixmap.size(), shown);
+    const QImage image = watcher.icon_pixmap.toImage();
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), logo_colour);
+}
+
+VANTREL_TEST_MAIN(TestToolbar)
+#include "tst_toolbar.moc"
