@@ -10,7 +10,8 @@ QIcon load_icon(const QString &base_folder, const QString &name, const QString &
     Q_UNUSED(default_text);
     const QString path = base_folder + QLatin1Char('/') + name;
     QTextStream out(stdout);
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+    // A link whose target is gone is neither a file nor a folder: not found.
+    if (!QFileInfo::exists(path)) {
         out << "DEBUG: Icon file not found: " << path << Qt::endl;
         return QIcon();
     }
