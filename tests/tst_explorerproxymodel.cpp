@@ -1,4 +1,5 @@
 #include "support/modelwait.h"
+#include "support/fixturefiles.h"
 #include "support/testenvironment.h"
 #include "views/explorerproxymodel.h"
 
@@ -13,13 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void make_file(const QString &path, qint64 size = 0)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.resize(size);
-}
 
 QStringList child_names(const QSortFilterProxyModel &proxy, const QModelIndex &parent)
 {
@@ -73,7 +67,7 @@ void TestExplorerProxyModel::hidden_extension_names()
     if (is_folder)
         QVERIFY(QDir().mkdir(path));
     else
-        make_file(path);
+        QVERIFY(make_file(path));
 
     QFileSystemModel model;
     model.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -98,8 +92,8 @@ void TestExplorerProxyModel::hidden_extension_names()
 void TestExplorerProxyModel::filter_matches_full_name_while_extensions_hidden()
 {
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("hidefilter"));
-    make_file(dir + QStringLiteral("/report.pdf"));
-    make_file(dir + QStringLiteral("/notes.txt"));
+    QVERIFY(make_file(dir + QStringLiteral("/report.pdf")));
+    QVERIFY(make_file(dir + QStringLiteral("/notes.txt")));
 
     QFileSystemModel model;
     model.setRootPath(dir);
@@ -117,11 +111,11 @@ void TestExplorerProxyModel::filter_matches_full_name_while_extensions_hidden()
 void TestExplorerProxyModel::root_chain_survives_name_filter()
 {
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("Documents"));
-    make_file(dir + QStringLiteral("/tax_2020.pdf"));
-    make_file(dir + QStringLiteral("/notes.txt"));
+    QVERIFY(make_file(dir + QStringLiteral("/tax_2020.pdf")));
+    QVERIFY(make_file(dir + QStringLiteral("/notes.txt")));
     QVERIFY(QDir(dir).mkdir(QStringLiteral("TAXES")));
     QVERIFY(QDir(dir).mkdir(QStringLiteral("other")));
-    make_file(dir + QStringLiteral("/other/tax.txt"));
+    QVERIFY(make_file(dir + QStringLiteral("/other/tax.txt")));
 
     QFileSystemModel model;
     model.setRootPath(dir);
@@ -151,9 +145,9 @@ void TestExplorerProxyModel::root_chain_survives_name_filter()
 void TestExplorerProxyModel::folders_only()
 {
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("foldersonly"));
-    make_file(dir + QStringLiteral("/file.txt"));
+    QVERIFY(make_file(dir + QStringLiteral("/file.txt")));
     QVERIFY(QDir(dir).mkpath(QStringLiteral("outer/inner")));
-    make_file(dir + QStringLiteral("/outer/deep.txt"));
+    QVERIFY(make_file(dir + QStringLiteral("/outer/deep.txt")));
 
     QFileSystemModel model;
     model.setRootPath(dir);
@@ -173,8 +167,8 @@ void TestExplorerProxyModel::folders_only()
 void TestExplorerProxyModel::folders_only_keeps_root_chain()
 {
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("fileroot"));
-    make_file(dir + QStringLiteral("/shown.txt"));
-    make_file(dir + QStringLiteral("/other.txt"));
+    QVERIFY(make_file(dir + QStringLiteral("/shown.txt")));
+    QVERIFY(make_file(dir + QStringLiteral("/other.txt")));
 
     QFileSystemModel model;
     model.setRootPath(dir);
@@ -194,9 +188,9 @@ void TestExplorerProxyModel::size_and_date_sort_by_value()
 {
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("sorting"));
     // Sizes whose texts sort the other way round ("10.0 MB" < "9 KB" by text).
-    make_file(dir + QStringLiteral("/small.bin"), 9 * 1024);
-    make_file(dir + QStringLiteral("/large.bin"), 10 * 1024 * 1024);
-    make_file(dir + QStringLiteral("/medium.bin"), 300 * 1024);
+    QVERIFY(make_file(dir + QStringLiteral("/small.bin"), 9 * 1024));
+    QVERIFY(make_file(dir + QStringLiteral("/large.bin"), 10 * 1024 * 1024));
+    QVERIFY(make_file(dir + QStringLiteral("/medium.bin"), 300 * 1024));
     QVERIFY(QDir(dir).mkdir(QStringLiteral("folder")));
     const struct { const char *name; QDateTime time; } dated[] = {
         {"small.bin", QDateTime(QDate(2021, 10, 1), QTime(9, 0))},

@@ -1,5 +1,6 @@
 #include "fs/fileops.h"
 #include "fs/searchwalk.h"
+#include "support/fixturefiles.h"
 #include "support/testenvironment.h"
 
 #include <QCoreApplication>
@@ -22,17 +23,6 @@
 #endif
 
 namespace {
-
-void make_file(const QString &path)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-}
-
-void make_dir(const QString &path)
-{
-    QVERIFY2(QDir().mkpath(path), qPrintable(path));
-}
 
 QStringList walk(const QString &start, const QString &pattern, FsResult *result = nullptr,
                  const std::function<void(const QString &)> &also = {})
@@ -127,16 +117,16 @@ void TestFsWalk::order_hidden_and_links()
 {
     // The start's own name matches too, and must not be reported.
     const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("walk_a_start"));
-    make_file(start + QStringLiteral("/beta.txt"));
-    make_file(start + QStringLiteral("/.hidden_a"));
-    make_file(start + QStringLiteral("/plain"));
-    make_dir(start + QStringLiteral("/alpha/gamma"));
-    make_file(start + QStringLiteral("/alpha/banana.txt"));
-    make_file(start + QStringLiteral("/alpha/gamma/data"));
-    make_dir(start + QStringLiteral("/zeta"));
-    make_file(start + QStringLiteral("/zeta/a_inside"));
-    make_dir(start + QStringLiteral("/.cache_a"));
-    make_file(start + QStringLiteral("/.cache_a/deep_a"));
+    QVERIFY(make_file(start + QStringLiteral("/beta.txt")));
+    QVERIFY(make_file(start + QStringLiteral("/.hidden_a")));
+    QVERIFY(make_file(start + QStringLiteral("/plain")));
+    QVERIFY(make_dir(start + QStringLiteral("/alpha/gamma")));
+    QVERIFY(make_file(start + QStringLiteral("/alpha/banana.txt")));
+    QVERIFY(make_file(start + QStringLiteral("/alpha/gamma/data")));
+    QVERIFY(make_dir(start + QStringLiteral("/zeta")));
+    QVERIFY(make_file(start + QStringLiteral("/zeta/a_inside")));
+    QVERIFY(make_dir(start + QStringLiteral("/.cache_a")));
+    QVERIFY(make_file(start + QStringLiteral("/.cache_a/deep_a")));
     QVERIFY(QFile::link(start + QStringLiteral("/alpha"), start + QStringLiteral("/link_a")));
     QVERIFY(QFile::link(start + QStringLiteral("/beta.txt"), start + QStringLiteral("/file_link_a")));
     QVERIFY(QFile::link(start + QStringLiteral("/gone"), start + QStringLiteral("/dangling_a")));
@@ -167,8 +157,8 @@ void TestFsWalk::order_hidden_and_links()
 void TestFsWalk::one_separator_after_trailing_one()
 {
     const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("trailing"));
-    make_dir(start + QStringLiteral("/sub"));
-    make_file(start + QStringLiteral("/sub/hit"));
+    QVERIFY(make_dir(start + QStringLiteral("/sub")));
+    QVERIFY(make_file(start + QStringLiteral("/sub/hit")));
     const QStringList found = walk(start + QLatin1Char('/'), QStringLiteral("hit"));
     QCOMPARE(found, QStringList{start + QStringLiteral("/sub/hit")});
 }
@@ -176,11 +166,11 @@ void TestFsWalk::one_separator_after_trailing_one()
 void TestFsWalk::folder_vanishing_mid_walk_is_skipped()
 {
     const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("vanish"));
-    make_file(start + QStringLiteral("/trigger_hit"));
-    make_dir(start + QStringLiteral("/victim/inner"));
-    make_file(start + QStringLiteral("/victim/inner/inner_hit"));
-    make_dir(start + QStringLiteral("/keeper"));
-    make_file(start + QStringLiteral("/keeper/kept_hit"));
+    QVERIFY(make_file(start + QStringLiteral("/trigger_hit")));
+    QVERIFY(make_dir(start + QStringLiteral("/victim/inner")));
+    QVERIFY(make_file(start + QStringLiteral("/victim/inner/inner_hit")));
+    QVERIFY(make_dir(start + QStringLiteral("/keeper")));
+    QVERIFY(make_file(start + QStringLiteral("/keeper/kept_hit")));
 
     // Listed with the start folder, gone by the time the walk gets to it.
     FsResult result;
@@ -195,14 +185,14 @@ void TestFsWalk::folder_vanishing_mid_walk_is_skipped()
 void TestFsWalk::unreadable_folder_is_skipped()
 {
     const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("locked"));
-    make_dir(start + QStringLiteral("/locked"));
-    make_file(start + QStringLiteral("/locked/secret_hit"));
-    make_dir(start + QStringLiteral("/open"));
-    make_file(start + QStringLiteral("/open/open_hit"));
-    make_dir(start + QStringLiteral("/open/locked_too"));
-    make_file(start + QStringLiteral("/open/locked_too/hidden_hit"));
-    make_dir(start + QStringLiteral("/open/later"));
-    make_file(start + QStringLiteral("/open/later/later_hit"));
+    QVERIFY(make_dir(start + QStringLiteral("/locked")));
+    QVERIFY(make_file(start + QStringLiteral("/locked/secret_hit")));
+    QVERIFY(make_dir(start + QStringLiteral("/open")));
+    QVERIFY(make_file(start + QStringLiteral("/open/open_hit")));
+    QVERIFY(make_dir(start + QStringLiteral("/open/locked_too")));
+    QVERIFY(make_file(start + QStringLiteral("/open/locked_too/hidden_hit")));
+    QVERIFY(make_dir(start + QStringLiteral("/open/later")));
+    QVERIFY(make_file(start + QStringLiteral("/open/later/later_hit")));
     QVERIFY(::chmod(QFile::encodeName(start + QStringLiteral("/locked")).constData(), 0) == 0);
     QVERIFY(::chmod(QFile::encodeName(start + QStringLiteral("/open/locked_too")).constData(), 0) == 0);
 
@@ -246,8 +236,8 @@ void TestFsWalk::stop_flag()
     QFETCH(int, expected);
     const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("stop"));
     for (const QString &file : files) {
-        make_dir(QFileInfo(start + QLatin1Char('/') + file).path());
-        make_file(start + QLatin1Char('/') + file);
+        QVERIFY(make_dir(QFileInfo(start + QLatin1Char('/') + file).path()));
+        QVERIFY(make_file(start + QLatin1Char('/') + file));
     }
     std::atomic<bool> running{stop_after >= 0};
     int count = 0;
@@ -322,7 +312,7 @@ void TestFsWalk::unicode_names()
         QStringLiteral("plain.txt"),
     };
     for (const QString &name : names)
-        make_file(start + QLatin1Char('/') + name);
+        QVERIFY(make_file(start + QLatin1Char('/') + name));
     QStringList found = walk(start, pattern);
     for (QString &path : found) {
         QVERIFY(path.startsWith(start + QLatin1Char('/')));

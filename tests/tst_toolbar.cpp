@@ -3,6 +3,7 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
 #include "support/dialoganswerer.h"
+#include "support/fixturefiles.h"
 #include "support/stdoutcapture.h"
 #include "support/testenvironment.h"
 #include "views/filelistview.h"
@@ -29,40 +30,17 @@
 
 namespace {
 
-// Every image file of an icon theme; each gets its own colour so that an
-// action's icon tells which file it came from.
-const QStringList icon_files = {
-    QStringLiteral("icon_back.png"),    QStringLiteral("icon_forward.png"),
-    QStringLiteral("icon_up.png"),      QStringLiteral("icon_home.png"),
-    QStringLiteral("icon_drive.png"),   QStringLiteral("icon_refresh.png"),
-    QStringLiteral("icon_split.png"),   QStringLiteral("icon_view.png"),
-    QStringLiteral("icon_list_order.png"), QStringLiteral("icon_settings.png"),
-    QStringLiteral("icon_about.png"),
-};
-
+// Each image of an icon theme gets its own colour, so that an action's icon tells
+// which file it came from.
 QColor file_colour(int theme_tag, const QString &file)
 {
-    const int i = static_cast<int>(icon_files.indexOf(file));
+    const int i = static_cast<int>(toolbar_icon_files.indexOf(file));
     return QColor(theme_tag, 10 + i * 20, 250 - i * 20);
-}
-
-bool write_image(const QString &path, QSize size, const QColor &colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image.save(path, "PNG");
 }
 
 bool make_icon_theme(const QString &root, const QString &theme, int theme_tag)
 {
-    const QString folder = root + QStringLiteral("/icons/") + theme;
-    if (!QDir().mkpath(folder))
-        return false;
-    for (const QString &file : icon_files) {
-        if (!write_image(folder + QLatin1Char('/') + file, QSize(16, 16), file_colour(theme_tag, file)))
-            return false;
-    }
-    return true;
+    return make_icon_theme(root, theme, [theme_tag](const QString &file) { return file_colour(theme_tag, file); });
 }
 
 // The colour at the centre of the image the icon shows; invalid for an empty icon.
@@ -193,7 +171,7 @@ void TestToolbar::cleanup()
 QStringList TestToolbar::expected_missing_lines(const QString &theme, const QString &view_file) const
 {
     QStringList lines;
-    for (const QString &file : icon_files) {
+    for (const QString &file : toolbar_icon_files) {
         if (file == QLatin1String("icon_view.png") || file == QLatin1String("icon_list_order.png")) {
             if (file != view_file)
                 continue;

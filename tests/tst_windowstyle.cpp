@@ -1,6 +1,7 @@
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
+#include "support/fixturefiles.h"
 #include "support/testenvironment.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
@@ -104,22 +105,6 @@ QList<Rule> expected_rules(const Colours &c)
     };
 }
 
-// One image per toolbar command, all in one colour per icon theme.
-bool make_icon_theme(const QString &root, const QString &theme, const QColor &colour)
-{
-    const QString folder = root + QStringLiteral("/icons/") + theme;
-    if (!QDir().mkpath(folder))
-        return false;
-    for (const char *file : {"icon_back.png", "icon_forward.png", "icon_up.png", "icon_home.png",
-                             "icon_drive.png", "icon_refresh.png", "icon_split.png", "icon_view.png",
-                             "icon_list_order.png", "icon_settings.png", "icon_about.png"}) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(colour);
-        if (!image.save(folder + QLatin1Char('/') + QLatin1String(file), "PNG"))
-            return false;
-    }
-    return true;
-}
 
 QColor theme_colour(const QString &theme)
 {
@@ -270,7 +255,7 @@ void TestWindowStyle::icon_theme_follows_ui_theme()
     QFETCH(QString, expected);
 
     for (const QString &theme : folders)
-        QVERIFY(make_icon_theme(root->path(), theme, theme_colour(theme)));
+        QVERIFY(make_icon_theme(root->path(), theme, [c = theme_colour(theme)](const QString &) { return c; }));
 
     Vantrel window;
     window.update_theme(start);
