@@ -59,9 +59,6 @@ bool non_empty(const QVariant &value)
     return value.isValid() && !value.toByteArray().isEmpty();
 }
 
-const QString active_border = QStringLiteral("QTreeView, QTableView { border: 2px solid #007aff; }");
-const QString inactive_border = QStringLiteral("QTreeView, QTableView { border: 1px solid #e9ecef; }");
-
 } // namespace
 
 Vantrel::Vantrel()
@@ -152,7 +149,7 @@ void Vantrel::set_active_pane(ExplorerPane *pane)
 void Vantrel::update_active_style()
 {
     for (ExplorerPane *pane : {pane_left, pane_right})
-        pane->setStyleSheet(pane == active_pane ? active_border : inactive_border);
+        set_style_sheet(pane, pane_border_style_sheet(pane == active_pane));
 }
 
 // ---- Toolbar --------------------------------------------------------------
@@ -321,7 +318,7 @@ void Vantrel::apply_style()
 {
     UiTheme effective = ui_themes.theme_or_default(current_ui_theme);
     effective.header_text = font_params.color;
-    setStyleSheet(window_style_sheet(effective));
+    set_style_sheet(this, window_style_sheet(effective));
 
     if (toolbar) {
         if (available_themes.contains(current_ui_theme))

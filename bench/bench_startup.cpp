@@ -18,10 +18,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 QTextStream out(stdout);
+qint64 phase_start = 0;
 
 qint64 monotonic_ns()
 {
@@ -46,6 +48,8 @@ public:
         if (event->type() == QEvent::Paint && !seen) {
             seen = true;
             QTimer::singleShot(0, qApp, [] {
+                if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
+                    fprintf(stderr, "paint %.1f\n", (monotonic_ns() - phase_start) / 1e6);
                 out << monotonic_ns() << ' ' << peak_rss_kib() << Qt::endl;
                 QCoreApplication::quit();
             });
@@ -57,7 +61,10 @@ public:
 
 int run_child(const QString &mode, int argc, char *argv[])
 {
+    const qint64 entered = monotonic_ns();
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
+        fprintf(stderr, "application %.1f\n", (monotonic_ns() - entered) / 1e6);
     QApplication::setStyle(QStringLiteral("Fusion"));
     FirstPaint watcher;
     if (mode == QLatin1String("prepare-dual")) {
@@ -67,13 +74,18 @@ int run_child(const QString &mode, int argc, char *argv[])
         return 0;
     }
     std::unique_ptr<QMainWindow> window;
+    phase_start = monotonic_ns();
     if (mode == QLatin1String("bare"))
         window = std::make_unique<QMainWindow>();
     else
         window = std::make_unique<Vantrel>();
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
+        fprintf(stderr, "constructed %.1f\n", (monotonic_ns() - phase_start) / 1e6);
     window->installEventFilter(&watcher);
     window->resize(1200, 800);
     window->show();
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
+        fprintf(stderr, "shown %.1f\n", (monotonic_ns() - phase_start) / 1e6);
     return app.exec();
 }
 
@@ -106,11 +118,8 @@ Figures start_once(const QString &self, const QString &mode, const QString &home
     return f;
 }
 
-Figures median_of(const QString &self, const QString &mode, const QString &home, int runs)
+Figures median(QList<Figures> all)
 {
-    QList<Figures> all;
-    for (int i = 0; i < runs; ++i)
-        all.append(start_once(self, mode, home));
     std::sort(all.begin(), all.end(), [](const Figures &a, const Figures &b) { return a.ms < b.ms; });
     return all[all.size() / 2];
 }
@@ -133,13 +142,21 @@ int main(int argc, char *argv[])
     QDir().mkpath(empty_home.path() + QStringLiteral("/.config"));
     QDir().mkpath(dual_home.path() + QStringLiteral("/.config"));
 
-    const int runs = 7;
+    const int runs = 15;
     start_once(self, QStringLiteral("bare"), empty_home.path());   // warm the system caches
+    start_once(self, QStringLiteral("vantrel"), empty_home.path());
     start_once(self, QStringLiteral("prepare-dual"), dual_home.path());
-    const Figures bare = median_of(self, QStringLiteral("bare"), empty_home.path(), runs);
-    const Figures empty = median_of(self, QStringLiteral("vantrel"), empty_home.path(), runs);
-    // Every run with an empty store writes nothing back, so each one is a first start.
-    const Figures dual = median_of(self, QStringLiteral("vantrel"), dual_home.path(), runs);
+    // The three kinds take turns, so that a busy moment of the machine hits all alike.
+    // A timed start writes nothing back: each empty-store run is a first start.
+    QList<Figures> bare_runs, empty_runs, dual_runs;
+    for (int i = 0; i < runs; ++i) {
+        bare_runs.append(start_once(self, QStringLiteral("bare"), empty_home.path()));
+        empty_runs.append(start_once(self, QStringLiteral("vantrel"), empty_home.path()));
+        dual_runs.append(start_once(self, QStringLiteral("vantrel"), dual_home.path()));
+    }
+    const Figures bare = median(bare_runs);
+    const Figures empty = median(empty_runs);
+    const Figures dual = median(dual_runs);
 
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);

@@ -3,6 +3,7 @@
 #include "app/vantrel.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "settings/settingskeys.h"
+#include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
@@ -36,6 +37,10 @@ ExplorerPane::ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_mode
     , main_window(parent_window)
     , model(shared_model)
 {
+    // A pane starts out inactive; styling it before its children exist spares
+    // re-polishing all of them when the window marks the panes.
+    setStyleSheet(pane_border_style_sheet(false));
+
     proxy_model = new ExplorerProxyModel(this);
     proxy_model->setSourceModel(model);
     proxy_model->setHideExtensions(hide_ext);
@@ -240,11 +245,11 @@ void ExplorerPane::apply_view_settings(int icon_size, const QString &family, std
     if (!color.isEmpty()) {
         const QString sheet = QStringLiteral("color: %1;").arg(color);
         for (QAbstractItemView *view : views())
-            view->setStyleSheet(sheet);
-        tree->setStyleSheet(sheet);
+            set_style_sheet(view, sheet);
+        set_style_sheet(tree, sheet);
         const QString field_sheet = input_style(color, field_size);
-        path_input->setStyleSheet(field_sheet);
-        search_input->setStyleSheet(field_sheet);
+        set_style_sheet(path_input, field_sheet);
+        set_style_sheet(search_input, field_sheet);
     }
 
     // The header's style-derived minimum would otherwise make small rows taller.

@@ -1,5 +1,7 @@
 #include "settings/windowstylesheet.h"
 
+#include <QWidget>
+
 QString window_style_sheet(const UiTheme &t)
 {
     const QString sheet = QStringLiteral(
@@ -31,4 +33,16 @@ QString window_style_sheet(const UiTheme &t)
         .replace(QLatin1String("{header_bg}"), t.header_bg)
         .replace(QLatin1String("{header_text}"), t.header_text);
     return result;
+}
+
+QString pane_border_style_sheet(bool active)
+{
+    return active ? QStringLiteral("QTreeView, QTableView { border: 2px solid #007aff; }")
+                  : QStringLiteral("QTreeView, QTableView { border: 1px solid #e9ecef; }");
+}
+
+void set_style_sheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
