@@ -224,9 +224,7 @@ void Vantrel::toggle_dual_view()
         pane_right->hide();
         set_active_pane(pane_left);
         pane_left->restore_state(settings, K::pane_left_group, false);
-        pane_left->apply_view_settings(current_icon_size, font_params.family, font_params.size,
-                                       font_params.color, font_params.bold, font_params.italic,
-                                       input_size);
+        apply_appearance(pane_left, input_size);
         return;
     }
 
@@ -236,9 +234,8 @@ void Vantrel::toggle_dual_view()
     pane_splitter->setStretchFactor(0, 1);
     pane_splitter->setStretchFactor(1, 1);
     pane_right->view_stack->setCurrentIndex(pane_left->view_stack->currentIndex());
-    for (ExplorerPane *pane : {pane_left, pane_right})
-        pane->apply_view_settings(current_icon_size, font_params.family, font_params.size,
-                                  font_params.color, font_params.bold, font_params.italic, input_size);
+    apply_appearance(pane_left, input_size);
+    apply_appearance(pane_right, input_size);
     update_theme(current_theme);
 }
 
@@ -309,6 +306,12 @@ bool Vantrel::is_dual() const
     return pane_right->isVisibleTo(this);
 }
 
+void Vantrel::apply_appearance(ExplorerPane *pane, int input_size)
+{
+    pane->apply_view_settings(current_icon_size, font_params.family, font_params.size, font_params.color,
+                              font_params.bold, font_params.italic, input_size);
+}
+
 int Vantrel::current_input_size() const
 {
     return is_dual() ? input_font_size_dual : input_font_size_single;
@@ -329,11 +332,9 @@ void Vantrel::apply_style()
 
     if (!pane_left || !pane_right)
         return;
-    const int input_size = current_input_size();
-    for (ExplorerPane *pane : {pane_left, pane_right})
-        pane->apply_view_settings(current_icon_size, font_params.family, font_params.size,
-                                  effective.header_text, font_params.bold, font_params.italic,
-                                  input_size);
+    // The effective text colour is the font colour, which the panes take.
+    apply_appearance(pane_left, current_input_size());
+    apply_appearance(pane_right, current_input_size());
     for (ExplorerPane *pane : {pane_left, pane_right}) {
         pane->tree->viewport()->update();
         pane->table->viewport()->update();
@@ -352,10 +353,8 @@ void Vantrel::open_settings()
 void Vantrel::update_view_size(int icon_size)
 {
     current_icon_size = icon_size;
-    const int input_size = current_input_size();
-    for (ExplorerPane *pane : {pane_left, pane_right})
-        pane->apply_view_settings(icon_size, font_params.family, font_params.size, font_params.color,
-                                  font_params.bold, font_params.italic, input_size);
+    apply_appearance(pane_left, current_input_size());
+    apply_appearance(pane_right, current_input_size());
 }
 
 void Vantrel::update_font_settings(const FontParams &params, int input_size)
@@ -368,9 +367,8 @@ void Vantrel::update_font_settings(const FontParams &params, int input_size)
     settings->setValue(K::font_color, font_params.color);
     settings->setValue(K::font_bold, font_params.bold);
     settings->setValue(K::font_italic, font_params.italic);
-    for (ExplorerPane *pane : {pane_left, pane_right})
-        pane->apply_view_settings(current_icon_size, font_params.family, font_params.size,
-                                  font_params.color, font_params.bold, font_params.italic, input_size);
+    apply_appearance(pane_left, input_size);
+    apply_appearance(pane_right, input_size);
 }
 
 void Vantrel::update_extensions(bool hide)
@@ -415,8 +413,7 @@ void Vantrel::load_settings()
     const int input_size = dual ? input_font_size_dual : input_font_size_single;
 
     for (ExplorerPane *pane : {pane_left, pane_right}) {
-        pane->apply_view_settings(current_icon_size, font_params.family, font_params.size,
-                                  font_params.color, font_params.bold, font_params.italic, input_size);
+        apply_appearance(pane, input_size);
         pane->proxy_model->setHideExtensions(hide_extensions_state);
         pane->view_stack->setCurrentIndex(view_index);
     }

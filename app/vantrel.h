@@ -103,6 +103,8 @@ protected:
 private:
     std::unique_ptr<QFileIconProvider> icon_provider;
 
+    // The icon size and the five font fields, with this input field size.
+    void apply_appearance(ExplorerPane *pane, int input_size);
     // The input field size for the present view: dual or single.
     int current_input_size() const;
 };

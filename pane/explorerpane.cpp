@@ -166,11 +166,9 @@ ExplorerPane::ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_mode
     path_input->installEventFilter(this);
     search_input->installEventFilter(this);
 
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(table),
-                                    static_cast<QAbstractItemView *>(list_view),
-                                    static_cast<QAbstractItemView *>(list_vertical),
-                                    static_cast<QAbstractItemView *>(tree)})
+    for (QAbstractItemView *view : views())
         connect(view, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
+    connect(tree, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
 
     splitter->addWidget(tree);
     splitter->addWidget(view_stack);
