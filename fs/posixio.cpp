@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -126,6 +127,34 @@ QByteArray join_native(const QByteArray &folder, const char *name, size_t length
 QString join_native_to_path(const QByteArray &folder, const char *name)
 {
     return QFile::decodeName(join_native(folder, name, std::strlen(name)));
+}
+
+int list_folder(int fd, QByteArray &entries)
+{
+    const int listing = ::dup(fd);
+    DIR *dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        const int error = errno;
+        if (listing >= 0)
+            ::close(listing);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        entries.append(char(entry->d_type));
+        entries.append(name, qsizetype(std::strlen(name)) + 1);
+    }
+    ::closedir(dir);
+    return error;
 }
 
 void file_times(const struct stat &st, struct timespec times[2])

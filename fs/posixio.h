@@ -28,6 +28,12 @@ int open_containing_folder(const QByteArray &path);
 QByteArray join_native(const QByteArray &folder, const char *name, size_t length);
 QString join_native_to_path(const QByteArray &folder, const char *name);
 
+// Lists the folder open at `fd` (which stays open) into
+// `entries`: per entry its d_type byte, then its name and a NUL; "." and ".." left
+// out. Listing all first lets the caller change the folder while going through it.
+// Returns 0, or the errno of a failed listing; what was read until then stays.
+int list_folder(int fd, QByteArray &entries);
+
 // Access and modification times to the nanosecond, in the order futimens takes them.
 void file_times(const struct stat &st, struct timespec times[2]);
 

@@ -385,34 +385,13 @@ private:
         f.target_fd = std::move(out);
         f.st = st;
 
-        QByteArray names;
-        QByteArray types;
-        const int listing = ::dup(f.source_fd.get());
-        DIR *dir = listing < 0 ? nullptr : ::fdopendir(listing);
-        if (!dir) {
-            if (listing >= 0)
-                ::close(listing);
-            m_result.add(QFile::decodeName(f.source), errno);
-            return;
-        }
-        for (;;) {
-            errno = 0;
-            const dirent *entry = ::readdir(dir);
-            if (!entry) {
-                if (errno != 0)
-                    m_result.add(QFile::decodeName(f.source), errno);
-                break;
-            }
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            names.append(name, qsizetype(std::strlen(name)) + 1);
-            types.append(char(entry->d_type));
-        }
-        ::closedir(dir);
+        QByteArray entries;
+        if (const int error = list_folder(f.source_fd.get(), entries))
+            m_result.add(QFile::decodeName(f.source), error);
 
-        const char *name = names.constData();
-        for (const char type : types) {
+        for (const char *p = entries.constData(), *end = p + entries.size(); p < end;) {
+            const char type = *p++;
+            const char *name = p;
             const Place s{f.source_fd.get(), name, &f.source};
             const Place t{f.target_fd.get(), name, &f.target};
             const size_t length = std::strlen(name);
@@ -429,7 +408,7 @@ private:
                 else
                     copy_other(s, t, entry_st);
             }
-            name += length + 1;
+            p += length + 1;
         }
     }
 

@@ -128,41 +128,19 @@ private:
         Folder &f = m_stack.back();
         f.path = std::move(path);
         f.fd = std::move(fd);
-        const int listing = ::dup(f.fd.get());
-        DIR *dir = listing < 0 ? nullptr : ::fdopendir(listing);
-        if (!dir) {
-            if (listing >= 0)
-                ::close(listing);
-            m_result.add(QFile::decodeName(f.path), errno);
+        // Unlinking while listing could make the listing skip entries; list first.
+        QByteArray entries;
+        if (const int error = list_folder(f.fd.get(), entries)) {
+            m_result.add(QFile::decodeName(f.path), error);
             f.failed = true;
-            return;
         }
-        QByteArray names;
-        for (;;) {
-            errno = 0;
-            const dirent *entry = ::readdir(dir);
-            if (!entry) {
-                if (errno != 0) {
-                    m_result.add(QFile::decodeName(f.path), errno);
-                    f.failed = true;
-                }
-                break;
-            }
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            bool folder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN) {
+        for (const char *p = entries.constData(), *end = p + entries.size(); p < end;) {
+            const char type = *p++;
+            bool folder = type == char(DT_DIR);
+            if (type == char(DT_UNKNOWN)) {
                 struct stat st;
-                folder = ::fstatat(f.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+                folder = ::fstatat(f.fd.get(), p, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
-            // Unlinking while listing could make the listing skip entries; collect first.
-            names.append(folder ? 'd' : 'f');
-            names.append(name, qsizetype(std::strlen(name)) + 1);
-        }
-        ::closedir(dir);
-        for (const char *p = names.constData(), *end = p + names.size(); p < end;) {
-            const bool folder = *p++ == 'd';
             const size_t length = std::strlen(p);
             if (folder) {
                 f.subfolders.append(p, qsizetype(length) + 1);
