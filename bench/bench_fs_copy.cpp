@@ -1,51 +1,26 @@
-// The folder copy against `cp -a` in the same run, on two shapes: many small
+// The folder copy against `cp -r --preserve=mode,timestamps` (what the copy keeps)
+// in the same run, with `cp -a` as a second reference, on two shapes: many small
 // files (20,000 files of 4 KB in 200 folders) and a few big ones (five of 200 MB).
-// The fixture is built in a temporary folder (by default under /var/tmp, on the
-// same disk as the work) and removed afterwards.
+// Every copy is a child process of its own, this program in a child mode for
+// Vantrel's copy; before each one the target is removed, the page cache flushed
+// and dropped (where permitted) and the source read back in, so that every copy
+// starts from the same cache. The fixture lives in a temporary folder (by default
+// under /var/tmp, on the same disk as the work) and is removed afterwards.
 // Usage: bench_fs_copy [parent folder] [rounds]
 
 #include "fs/fileops.h"
+#include "harness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char **environ;
+#include <cstring>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool run_program(const std::vector<std::string> &args)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool write_file(const QString &path, const QByteArray &content, int repeat)
 {
@@ -93,91 +68,92 @@ bool make_big_files(const QString &root)
     return true;
 }
 
+// The child mode: one copy with the program's own function.
+int copy_in_child(const QString &source, const QString &target)
+{
+    const FsResult result = copy_item(source, target);
+    if (!result.ok())
+        std::fprintf(stderr, "copy failed:\n%s\n", qPrintable(result.message()));
+    return result.ok() ? 0 : 1;
+}
+
 struct Shape
 {
     const char *label;
     QString source;
-    double units; // files or megabytes, for the rate
-    const char *unit;
+    const char *goal;
 };
-
-// One timed copy; the target is removed (untimed) and everything flushed first,
-// so that neither run pays for the other's write-back.
-double time_copy(bool ours, const QString &source, const QString &target)
-{
-    remove_tree(target);
-    ::sync();
-    ::usleep(200 * 1000); // let the freed blocks' discards settle
-    const Clock::time_point start = Clock::now();
-    bool copied = false;
-    if (ours) {
-        const FsResult result = copy_item(source, target);
-        copied = result.ok();
-        if (!copied)
-            std::fprintf(stderr, "copy failed:\n%s\n", qPrintable(result.message()));
-    } else {
-        copied = run_program({"cp", "-a", QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString()});
-    }
-    const double elapsed = seconds_since(start);
-    return copied ? elapsed : -1.0;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double best(const std::vector<double> &values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const QString parent = QString::fromLocal8Bit(argc > 1 ? argv[1] : "/var/tmp");
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    QTemporaryDir dir(parent + QStringLiteral("/vantrel-bench-copy-XXXXXX"));
-    if (!dir.isValid()) {
+    if (argc == 4 && std::strcmp(argv[1], "--child-copy") == 0)
+        return copy_in_child(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+
+    const QString parent = argc > 1 ? QFile::decodeName(argv[1]) : FixtureDir::default_parent();
+    const int round_count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    FixtureDir fixture(QStringLiteral("copy"), parent);
+    if (!fixture.is_valid()) {
         std::fprintf(stderr, "cannot make a temporary folder in %s\n", qPrintable(parent));
         return 1;
     }
-    const QString small = dir.filePath(QStringLiteral("small"));
-    const QString big = dir.filePath(QStringLiteral("big"));
+    const QString small = fixture.file_path(QStringLiteral("small"));
+    const QString big = fixture.file_path(QStringLiteral("big"));
     if (!make_small_tree(small) || !make_big_files(big)) {
-        std::fprintf(stderr, "cannot build the fixture in %s\n", qPrintable(dir.path()));
+        std::fprintf(stderr, "cannot build the fixture in %s\n", qPrintable(fixture.path()));
         return 1;
     }
+    const bool can_drop = PageCache::flush_and_drop();
+    std::printf("folder copy in %s, each copy a process of its own; before each: target removed, %s\n",
+                qPrintable(fixture.path()),
+                can_drop ? "page cache flushed and dropped, source read back in"
+                         : "data flushed (dropping the cache is not permitted), source read in");
+
+    const QString baseline = QStringLiteral("cp -r --preserve=mode,timestamps");
     const Shape shapes[] = {
-        {"20,000 files of 4 KB", small, 20000, "files/s"},
-        {"5 files of 200 MB", big, 1000, "MB/s"},
+        {"20,000 files of 4 KB in 200 folders", small, ""},
+        {"5 files of 200 MB", big, " (goal: at least 0.95)"},
     };
-    std::printf("folder copy against cp -a in %s, median of %d alternating rounds\n", qPrintable(dir.path()), rounds);
-    int status = 0;
+    bool ok = true;
     for (const Shape &shape : shapes) {
         const QString target = shape.source + QStringLiteral("-copy");
-        std::vector<double> ours, cp;
-        for (int i = 0; i < rounds; ++i) {
-            // Alternate who goes first, in case the order itself matters.
-            const bool ours_first = i % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool run_ours = (turn == 0) == ours_first;
-                const double t = time_copy(run_ours, shape.source, target);
-                if (t < 0)
-                    status = 1;
-                (run_ours ? ours : cp).push_back(t);
-            }
-        }
+        auto copy_run = [&](const QStringList &command, Figures &f) {
+            remove_tree(target);
+            PageCache::flush_and_drop();
+            PageCache::read_tree(shape.source);
+            ChildOptions options;
+            options.timeout_seconds = 600;
+            const ChildRun run = run_child(command, options);
+            f[QStringLiteral("time")] = run.seconds;
+            f[QStringLiteral("rss_kib")] = run.peak_rss_kib;
+            if (!run.ok())
+                std::fprintf(stderr, "%s: %s\n%s", qPrintable(command.join(QLatin1Char(' '))),
+                             qPrintable(run.failure()), run.errors.constData());
+            return run.ok();
+        };
+        Rounds rounds;
+        rounds.add(baseline, [&](Figures &f) {
+            return copy_run({QStringLiteral("cp"), QStringLiteral("-r"),
+                             QStringLiteral("--preserve=mode,timestamps"), shape.source, target}, f);
+        });
+        rounds.add(QStringLiteral("Vantrel copy"), [&](Figures &f) {
+            return copy_run({own_executable(), QStringLiteral("--child-copy"), shape.source, target}, f);
+        });
+        rounds.add(QStringLiteral("cp -a (reference)"), [&](Figures &f) {
+            return copy_run({QStringLiteral("cp"), QStringLiteral("-a"), shape.source, target}, f);
+        });
+        ok = rounds.run(round_count) && ok;
         remove_tree(target);
-        const double o = median(ours);
-        const double c = median(cp);
-        std::printf("  %s\n", shape.label);
-        std::printf("    copy   median %6.3f s (%6.0f %s), best %6.3f s\n", o, shape.units / o, shape.unit, best(ours));
-        std::printf("    cp -a  median %6.3f s (%6.0f %s), best %6.3f s\n", c, shape.units / c, shape.unit, best(cp));
-        std::printf("    copy/cp -a speed ratio: %.2f by median, %.2f by best (goal: at least 0.95)\n", c / o, best(cp) / best(ours));
+
+        std::printf("%s: %s\n", shape.label, qPrintable(rounds.description()));
+        rounds.print({QStringLiteral("time"), QStringLiteral("time (s)")}, baseline, 2);
+        rounds.print({QStringLiteral("rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, baseline, 2);
+        const Summary ours = rounds.summary(QStringLiteral("Vantrel copy"), QStringLiteral("time"));
+        const Summary cp = rounds.summary(baseline, QStringLiteral("time"));
+        if (ours.count > 0 && cp.count > 0)
+            std::printf("  copy speed against cp --preserve=mode,timestamps by median: %.2f x%s\n",
+                        cp.median / ours.median, shape.goal);
     }
-    remove_tree(dir.path());
-    return status;
+    return ok ? 0 : 1;
 }

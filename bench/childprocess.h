@@ -1,0 +1,58 @@
+#pragma once
+
+#include "figures.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// Starting a program in a child process and taking its wall time, peak memory
+// and output; and the child's side of a benchmark that runs itself as a child.
+
+struct ChildOptions
+{
+    // "NAME=value" entries added to (or replacing those of) this process's environment.
+    QStringList environment;
+    // Empty: this process's working folder.
+    QString working_folder;
+    // Output not captured goes to /dev/null.
+    bool capture_output = true;
+    bool capture_errors = true;
+    // The child is killed after this many seconds; 0 waits for ever.
+    double timeout_seconds = 0;
+};
+
+struct ChildRun
+{
+    bool started = false;
+    bool timed_out = false;
+    int exit_code = -1;      // -1 when it did not exit by itself
+    int signal = 0;          // the signal that ended it, if one did
+    double seconds = 0;      // wall time from start to end
+    double cpu_seconds = 0;  // user and system time
+    // The child's peak resident memory from the kernel (wait4). It includes the
+    // private memory of this process at the moment of the fork, so the process
+    // that starts children should stay small; a child of our own reports its
+    // exact peak with report_to_parent.
+    long peak_rss_kib = 0;
+    QByteArray output;
+    QByteArray errors;
+    // What the child passed to report_to_parent; empty when nothing.
+    Figures figures;
+
+    bool ok() const { return started && !timed_out && exit_code == 0; }
+    // One line on what went wrong, for a message.
+    QString failure() const;
+};
+
+// Runs command (the program, found on PATH, then its arguments) to its end.
+ChildRun run_child(const QStringList &command, const ChildOptions &options = {});
+
+// This program's own executable, to run it again as a child.
+QString own_executable();
+
+// This process's peak resident memory so far, in KiB, of its own image only.
+long own_peak_rss_kib();
+
+// In a child: prints figures on one line of standard output that run_child
+// reads back into ChildRun::figures, adding "own_rss_kib" from own_peak_rss_kib.
+void report_to_parent(Figures figures);
