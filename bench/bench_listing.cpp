@@ -1,10 +1,24 @@
-// Lists a folder of many files until every row is in a table, three ways, each in
-// a fresh process so that time and peak memory are its own:
-//   bare   - QFileSystemModel straight into a QTableView
-//   proxy  - a plain sorting QSortFilterProxyModel in between
-//   pane   - Vantrel's pane (ExplorerProxyModel, three views, tree)
-// Then times a name filter and its clearing on the pane's proxy and on the plain proxy.
+// Lists a folder of 100,000 files until every table that shows it is complete,
+// sorted and painted, each kind in a fresh process (offscreen) with a home of its
+// own, the kinds shuffled in every round:
+//   bare QFileSystemModel          - the model straight into a table, by name
+//   plain proxy, model sorts       - a QSortFilterProxyModel that does not sort in between
+//   sorting proxy                  - a plain sorting QSortFilterProxyModel in between
+//   two sorting proxies, 2 tables  - by name and by size descending, side by side
+//   Vantrel, one pane              - the real window, its left pane by name
+//   Vantrel, dual view             - the real window, left pane by name, right by size descending
+// The time runs from the navigation to the moment the last table has been painted
+// with all rows in order: the model has finished loading the folder (directoryLoaded)
+// and sorting it. Each child also reports its peak memory and the longest time its
+// event loop stood still. The plain proxy and the Vantrel pane then time a name
+// filter ("_01234", 10 rows) and its clearing, up to the repainted table.
+// The fixture lives in a temporary folder (VANTREL_BENCH_DIR, else /var/tmp) and
+// is removed afterwards.
+// Usage: bench_listing [files] [rounds]
+
+#include "app/resourcepath.h"
 #include "app/vantrel.h"
+#include "harness.h"
 #include "pane/explorerpane.h"
 #include "views/explorerproxymodel.h"
 #include "views/filetableview.h"
@@ -14,73 +28,206 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QProcess>
+#include <QHBoxLayout>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-QTextStream out(stdout);
+const char filter_text[] = "_01234";
 
-long peak_rss_kib()
+// File i is named file_NNNNNN.txt and has a size of its own, unrelated to the name
+// order, so that a sort by size has one right answer. The files are sparse.
+qint64 size_of(int i)
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return qint64(i) * 7919 % 100000;
 }
 
-void make_fixture(const QString &dir, int count)
+QString name_of(int i)
 {
-    QDir().mkpath(dir);
-    if (QDir(dir).entryList(QDir::Files).size() == count)
-        return;
+    return QStringLiteral("file_%1.txt").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+int index_of(const QString &name)
+{
+    return name.mid(5, 6).toInt();
+}
+
+bool make_fixture(const QString &dir, int count)
+{
+    if (count > 100000)
+        return false;   // the sizes above repeat after 100,000
     for (int i = 0; i < count; ++i) {
-        QFile f(QStringLiteral("%1/file_%2.txt").arg(dir).arg(i, 6, 10, QLatin1Char('0')));
-        f.open(QIODevice::WriteOnly);
+        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name_of(i));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool sized = ::ftruncate(fd, size_of(i)) == 0;
+        if (::close(fd) != 0 || !sized)
+            return false;
     }
+    return true;
 }
 
-// Runs the event loop until the table shows count rows under its root.
-double wait_rows(QAbstractItemView *view, int count)
+// How one table must end up: by name ascending or by size descending.
+struct Expected
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (view->model()->rowCount(view->rootIndex()) < count)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return timer.nsecsElapsed() / 1e9;
+    QAbstractItemView *view;
+    bool by_size;
+};
+
+QString row_name(const QAbstractItemView *view, int row)
+{
+    return view->model()->index(row, 0, view->rootIndex()).data(QFileSystemModel::FileNameRole).toString();
 }
 
-// Filter then clear, averaged over a few rounds; returns (set, clear) seconds.
-QPair<double, double> time_filter(QSortFilterProxyModel *proxy, QAbstractItemView *view, int count)
+// The first and last names of a complete, sorted table.
+bool ends_right(const Expected &e, int count)
 {
-    const int rounds = 5;
-    double set = 0, clear = 0;
-    for (int i = 0; i < rounds; ++i) {
+    if (e.view->model()->rowCount(e.view->rootIndex()) != count)
+        return false;
+    int first = 0;
+    int last = count - 1;
+    if (e.by_size) {
+        for (int i = 0; i < count; ++i)
+            first = size_of(i) > size_of(first) ? i : first;
+        last = 0;   // size 0
+    }
+    return row_name(e.view, 0) == name_of(first) && row_name(e.view, count - 1) == name_of(last);
+}
+
+// Every row in order; slower than ends_right, so it runs after the clock stops.
+bool fully_sorted(const Expected &e, int count)
+{
+    qint64 previous = -1;
+    for (int row = 0; row < count; ++row) {
+        const int i = index_of(row_name(e.view, row));
+        const qint64 key = e.by_size ? -size_of(i) : i;
+        if (row > 0 && key <= previous)
+            return false;
+        previous = key;
+    }
+    return true;
+}
+
+// Waits, in the event loop, until the model has loaded dir and every table shows
+// all rows in its order; then repaints them all and returns the seconds since
+// `started`, or a negative number when the tables never got there.
+double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
+                               const std::vector<Expected> &tables, int count, const QElapsedTimer &started)
+{
+    QEventLoop loop;
+    bool loaded = false;
+    bool settled = false;
+    bool check_queued = false;
+    QElapsedTimer since_loaded;
+    auto check = [&] {
+        check_queued = false;
+        if (!loaded || settled)
+            return;
+        for (const Expected &e : tables) {
+            if (!ends_right(e, count))
+                return;
+        }
+        settled = true;
+        loop.quit();
+    };
+    auto queue_check = [&] {
+        if (!check_queued) {
+            check_queued = true;
+            QTimer::singleShot(0, &loop, check);
+        }
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, [&](const QString &path) {
+        if (QDir::cleanPath(path) == dir) {
+            loaded = true;
+            since_loaded.start();
+            queue_check();
+        }
+    });
+    for (const Expected &e : tables) {
+        QAbstractItemModel *m = e.view->model();
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &loop, queue_check);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, &loop, queue_check);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, &loop, queue_check);
+        QObject::connect(m, &QAbstractItemModel::modelReset, &loop, queue_check);
+    }
+    // A model that has loaded everything but keeps a wrong order is a failure, not a wait.
+    QTimer give_up;
+    QObject::connect(&give_up, &QTimer::timeout, &loop, [&] {
+        if (loaded && since_loaded.elapsed() > 20000)
+            loop.quit();
+    });
+    give_up.start(1000);
+    queue_check();
+    loop.exec();
+    if (!settled) {
+        for (const Expected &e : tables) {
+            if (ends_right(e, count))
+                continue;
+            std::fprintf(stderr, "a table never showed all %d rows by %s: %d rows, first %s, last %s\n", count,
+                         e.by_size ? "size descending" : "name", e.view->model()->rowCount(e.view->rootIndex()),
+                         qPrintable(row_name(e.view, 0)), qPrintable(row_name(e.view, count - 1)));
+        }
+        return -1;
+    }
+    for (const Expected &e : tables)
+        e.view->viewport()->repaint();
+    return started.nsecsElapsed() / 1e9;
+}
+
+// Until the window is on screen and its first work is done.
+void settle(QWidget *window)
+{
+    window->show();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Sets a name filter and clears it again, five times; the median seconds of each,
+// up to the repainted table.
+void time_filter(QSortFilterProxyModel *proxy, QAbstractItemView *view, int count, Figures &f)
+{
+    int matching = 0;
+    for (int i = 0; i < count; ++i)
+        matching += name_of(i).contains(QLatin1String(filter_text)) ? 1 : 0;
+    std::vector<double> set, clear;
+    bool rows_right = true;
+    for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
-        proxy->setFilterFixedString(QStringLiteral("_01234"));
+        proxy->setFilterFixedString(QLatin1String(filter_text));
         const int shown = proxy->rowCount(view->rootIndex());
-        QCoreApplication::processEvents();
-        set += timer.nsecsElapsed() / 1e9;
+        view->viewport()->repaint();
+        set.push_back(timer.nsecsElapsed() / 1e9);
         timer.restart();
         proxy->setFilterFixedString(QString());
         const int all = proxy->rowCount(view->rootIndex());
-        QCoreApplication::processEvents();
-        clear += timer.nsecsElapsed() / 1e9;
-        if (shown != 10 || all != count)
-            out << "unexpected rows: " << shown << " / " << all << Qt::endl;
+        view->viewport()->repaint();
+        clear.push_back(timer.nsecsElapsed() / 1e9);
+        rows_right = rows_right && shown == matching && all == count;
     }
-    return {set / rounds, clear / rounds};
+    if (!rows_right)
+        std::fprintf(stderr, "the filter showed the wrong rows\n");
+    f[QStringLiteral("filter_set")] = Rounds::summarise(set).median;
+    f[QStringLiteral("filter_clear")] = Rounds::summarise(clear).median;
 }
 
-// The plain proxy's filter baseline: it judges only the listed folder's rows, the
-// least a view needs to keep its root while filtering.
+// The least a plain proxy must do to filter one folder: keep the folder's ancestors.
 class FolderFilterProxy : public QSortFilterProxyModel
 {
 public:
@@ -93,130 +240,184 @@ protected:
     }
 };
 
-int run_child(const QString &mode, const QString &dir, int count)
+// A plain sorting proxy that sorts sizes as numbers, as a file manager must.
+class SortingProxy : public QSortFilterProxyModel
 {
-    double list_seconds = 0;
-    QPair<double, double> filter {0, 0};
-    if (mode == QLatin1String("pane")) {
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        if (left.column() != 1)
+            return QSortFilterProxyModel::lessThan(left, right);
+        const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
+        return model->size(left) < model->size(right);
+    }
+};
+
+// One table over the model, alone in a window, sorted through the table.
+struct BaselineTable
+{
+    QTableView *view;
+    QSortFilterProxyModel *proxy;
+};
+
+int run_child(const QString &kind, const QString &dir, int count)
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    StallMeter stall;
+    Figures f;
+    double seconds = -1;
+    QElapsedTimer clock;
+    if (kind.startsWith(QLatin1String("vantrel"))) {
+        const bool dual = kind == QLatin1String("vantrel-dual");
         Vantrel window;
-        window.show();
-        ExplorerPane *pane = window.pane_left;
-        pane->set_view_mode(QStringLiteral("list"));
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        pane->navigate(dir);
-        wait_rows(pane->table, count);
-        list_seconds = timer.nsecsElapsed() / 1e9;
-        filter = time_filter(pane->proxy_model, pane->table, count);
+        if (dual)
+            window.toggle_dual_view();
+        std::vector<Expected> tables{{window.pane_left->table, false}};
+        if (dual)
+            tables.push_back({window.pane_right->table, true});
+        for (const Expected &e : tables) {
+            auto *pane = e.view == window.pane_left->table ? window.pane_left : window.pane_right;
+            pane->set_view_mode(QStringLiteral("list"));
+            pane->table->sortByColumn(e.by_size ? 1 : 0, e.by_size ? Qt::DescendingOrder : Qt::AscendingOrder);
+        }
+        settle(&window);
+        stall.start();
+        clock.start();
+        window.pane_left->navigate(dir);
+        if (dual)
+            window.pane_right->navigate(dir);
+        seconds = wait_sorted_and_painted(window.model, dir, tables, count, clock);
+        stall.stop();
+        for (const Expected &e : tables) {
+            if (seconds >= 0 && !fully_sorted(e, count)) {
+                std::fprintf(stderr, "a table was not fully sorted when its ends were\n");
+                seconds = -1;
+            }
+        }
+        if (!dual && seconds >= 0)
+            time_filter(window.pane_left->proxy_model, window.pane_left->table, count, f);
     } else {
         QFileSystemModel model;
         model.setRootPath(QDir::rootPath());
-        QTableView table;
-        FolderFilterProxy proxy;
-        table.resize(900, 700);
-        table.show();
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        if (mode == QLatin1String("proxy")) {
-            proxy.setSourceModel(&model);
-            proxy.folder = model.index(dir);
-            table.setModel(&proxy);
-            table.setSortingEnabled(true);
-            table.sortByColumn(0, Qt::AscendingOrder);
-            table.setRootIndex(proxy.mapFromSource(model.index(dir)));
-        } else {
-            table.setModel(&model);
-            table.setRootIndex(model.index(dir));
+        QWidget window;
+        window.resize(1200, 800);
+        auto *row = new QHBoxLayout(&window);
+        const int table_count = kind == QLatin1String("two-proxies") ? 2 : 1;
+        std::vector<BaselineTable> views;
+        std::vector<Expected> tables;
+        for (int t = 0; t < table_count; ++t) {
+            auto *view = new QTableView(&window);
+            row->addWidget(view);
+            QSortFilterProxyModel *proxy = nullptr;
+            if (kind == QLatin1String("plain-proxy"))
+                proxy = new FolderFilterProxy;
+            else if (kind != QLatin1String("bare"))
+                proxy = new SortingProxy;
+            if (proxy) {
+                proxy->setParent(view);
+                proxy->setSourceModel(&model);
+                view->setModel(proxy);
+            } else {
+                view->setModel(&model);
+            }
+            const bool by_size = t == 1;
+            if (kind == QLatin1String("plain-proxy")) {
+                model.sort(0, Qt::AscendingOrder);   // the proxy keeps the model's order
+            } else {
+                view->setSortingEnabled(true);
+                view->sortByColumn(by_size ? 1 : 0, by_size ? Qt::DescendingOrder : Qt::AscendingOrder);
+            }
+            views.push_back({view, proxy});
+            tables.push_back({view, by_size});
         }
-        wait_rows(&table, count);
-        list_seconds = timer.nsecsElapsed() / 1e9;
-        if (mode == QLatin1String("proxy"))
-            filter = time_filter(&proxy, &table, count);
+        settle(&window);
+        stall.start();
+        clock.start();
+        const QModelIndex folder = model.index(dir);
+        for (const BaselineTable &b : views) {
+            if (auto *folder_proxy = dynamic_cast<FolderFilterProxy *>(b.proxy))
+                folder_proxy->folder = folder;
+            b.view->setRootIndex(b.proxy ? b.proxy->mapFromSource(folder) : folder);
+        }
+        seconds = wait_sorted_and_painted(&model, dir, tables, count, clock);
+        stall.stop();
+        for (const Expected &e : tables) {
+            if (seconds >= 0 && !fully_sorted(e, count)) {
+                std::fprintf(stderr, "a table was not fully sorted when its ends were\n");
+                seconds = -1;
+            }
+        }
+        if (kind == QLatin1String("plain-proxy") && seconds >= 0)
+            time_filter(views.front().proxy, views.front().view, count, f);
     }
-    out << list_seconds << ' ' << filter.first << ' ' << filter.second << ' ' << peak_rss_kib()
-        << Qt::endl;
+    if (seconds < 0)
+        return 1;
+    f[QStringLiteral("list")] = seconds;
+    f[QStringLiteral("stall_ms")] = stall.longest_ms();
+    report_to_parent(f);
     return 0;
-}
-
-struct Figures
-{
-    double list = 0, filter_set = 0, filter_clear = 0;
-    long rss_kib = 0;
-};
-
-Figures run_mode(const QString &mode, const QString &dir, int count)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), mode, dir, QString::number(count)});
-    child.waitForFinished(-1);
-    const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        out << lines[i] << Qt::endl;
-    const QStringList parts = lines.last().split(QLatin1Char(' '));
-    Figures f;
-    if (parts.size() >= 4) {
-        f.list = parts[0].toDouble();
-        f.filter_set = parts[1].toDouble();
-        f.filter_clear = parts[2].toDouble();
-        f.rss_kib = parts[3].trimmed().toLong();
-    }
-    return f;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == QLatin1String("--child"))
-        return run_child(args[2], args[3], args[4].toInt());
+    if (argc == 5 && QByteArray(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        set_resource_root_override(QStringLiteral(VANTREL_BUILD_RESOURCE_ROOT));
+        return run_child(QString::fromLatin1(argv[2]), QFile::decodeName(argv[3]), std::atoi(argv[4]));
+    }
 
-    const int count = args.size() > 1 ? args[1].toInt() : 100000;
-    const QString dir = QDir::tempPath() + QStringLiteral("/vantrel-bench-listing-%1").arg(count);
-    make_fixture(dir, count);
-    QDir(dir).entryList();   // hot cache for every run
+    const int count = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 100000) : 100000;
+    const int round_count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    FixtureDir fixture(QStringLiteral("listing"));
+    const QString dir = fixture.file_path(QStringLiteral("files"));
+    if (!fixture.is_valid() || !QDir().mkpath(dir) || !make_fixture(dir, count)) {
+        std::fprintf(stderr, "cannot build the fixture under %s\n", qPrintable(FixtureDir::default_parent()));
+        return 1;
+    }
+    QDir(dir).entryList();   // a hot cache for every run
 
-    const int repeats = 3;
-    Figures bare, proxy, pane;
-    auto add = [](Figures &sum, const Figures &f) {
-        sum.list += f.list;
-        sum.filter_set += f.filter_set;
-        sum.filter_clear += f.filter_clear;
-        sum.rss_kib = std::max(sum.rss_kib, f.rss_kib);
+    const QString self = own_executable();
+    Rounds rounds;
+    const std::pair<const char *, const char *> kinds[] = {
+        {"bare QFileSystemModel", "bare"},
+        {"plain proxy, model sorts", "plain-proxy"},
+        {"sorting proxy", "sorting-proxy"},
+        {"two sorting proxies, 2 tables", "two-proxies"},
+        {"Vantrel, one pane", "vantrel"},
+        {"Vantrel, dual view", "vantrel-dual"},
     };
-    for (int i = 0; i < repeats; ++i) {
-        add(bare, run_mode(QStringLiteral("bare"), dir, count));
-        add(proxy, run_mode(QStringLiteral("proxy"), dir, count));
-        add(pane, run_mode(QStringLiteral("pane"), dir, count));
+    for (const auto &[label, kind] : kinds) {
+        const QString mode = QString::fromLatin1(kind);
+        rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
+            FixtureDir home(QStringLiteral("listing-home"), fixture.path());
+            ChildOptions options;
+            options.timeout_seconds = 300;
+            options.environment = {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                                   QStringLiteral("HOME=") + home.path(),
+                                   QStringLiteral("XDG_CONFIG_HOME=") + home.path() + QStringLiteral("/.config"),
+                                   QStringLiteral("XDG_CACHE_HOME=") + home.path() + QStringLiteral("/.cache"),
+                                   QStringLiteral("XDG_DATA_HOME=") + home.path() + QStringLiteral("/.local/share"),
+                                   QStringLiteral("XDG_RUNTIME_DIR=") + home.path()};
+            const ChildRun run = run_child({self, QStringLiteral("--child"), mode, dir, QString::number(count)}, options);
+            f = run.figures;
+            if (!run.ok())
+                std::fprintf(stderr, "%s: %s\n%s", qPrintable(mode), qPrintable(run.failure()), run.errors.constData());
+            return run.ok() && f.contains(QStringLiteral("list"));
+        });
     }
-    for (Figures *f : {&bare, &proxy, &pane}) {
-        f->list /= repeats;
-        f->filter_set /= repeats;
-        f->filter_clear /= repeats;
-    }
+    const bool ok = rounds.run(round_count, 1);
 
-    out.setRealNumberNotation(QTextStream::FixedNotation);
-    out.setRealNumberPrecision(3);
-    out << "Listing " << count << " files until every row is in the table (mean of " << repeats
-        << " runs, hot cache):\n";
-    out << "  bare QFileSystemModel      " << bare.list << " s   peak RSS " << bare.rss_kib / 1024 << " MiB\n";
-    out << "  plain sorting proxy        " << proxy.list << " s   peak RSS " << proxy.rss_kib / 1024
-        << " MiB   (" << proxy.list / bare.list << " x bare)\n";
-    out << "  Vantrel pane               " << pane.list << " s   peak RSS " << pane.rss_kib / 1024
-        << " MiB   (" << pane.list / bare.list << " x bare time, "
-        << double(pane.rss_kib) / bare.rss_kib << " x bare memory)\n";
-    out << "Name filter on " << count << " rows (mean of 5):\n";
-    out << "  plain proxy   set " << proxy.filter_set << " s   clear " << proxy.filter_clear << " s\n";
-    out << "  Vantrel pane  set " << pane.filter_set << " s   clear " << pane.filter_clear << " s   ("
-        << pane.filter_set / proxy.filter_set << " x / " << pane.filter_clear / proxy.filter_clear
-        << " x plain)\n";
-    out.flush();
-    return 0;
+    const QString baseline = QStringLiteral("bare QFileSystemModel");
+    std::printf("listing %d files until every table is complete, sorted and painted; %s\n", count,
+                qPrintable(rounds.description()));
+    rounds.print({QStringLiteral("list"), QStringLiteral("time (s)")}, baseline);
+    rounds.print({QStringLiteral("own_rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, baseline);
+    rounds.print({QStringLiteral("stall_ms"), QStringLiteral("longest stall (ms)"), 1, 0}, baseline);
+    std::printf("name filter \"%s\" on %d rows, median of 5 in each run:\n", filter_text, count);
+    const QString plain = QStringLiteral("plain proxy, model sorts");
+    rounds.print({QStringLiteral("filter_set"), QStringLiteral("set (ms)"), 1000, 1}, plain);
+    rounds.print({QStringLiteral("filter_clear"), QStringLiteral("clear (ms)"), 1000, 1}, plain);
+    return ok ? 0 : 1;
 }

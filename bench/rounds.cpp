@@ -68,7 +68,12 @@ Summary Rounds::summary(const QString &kind, const QString &key) const
 
 QString Rounds::description() const
 {
-    return QStringLiteral("median of %1 interleaved rounds, kinds shuffled in each").arg(counted_rounds);
+    QString text = QStringLiteral("median of %1 interleaved rounds, kinds shuffled in each").arg(counted_rounds);
+    for (const Kind &k : kinds) {
+        if (k.failures > 0)
+            text += QStringLiteral("; \"%1\" failed %2 of %3 runs").arg(k.name).arg(k.failures).arg(counted_rounds);
+    }
+    return text;
 }
 
 void Rounds::print(const Measure &measure, const QString &baseline, int indent) const
@@ -83,23 +88,17 @@ void Rounds::print(const Measure &measure, const QString &baseline, int indent) 
     out << margin << measure.heading.leftJustified(width + 2) << QStringLiteral("    median       min       max   ratio\n");
     for (const Kind &k : kinds) {
         const Summary s = summary(k.name, measure.key);
-        if (s.count == 0 && k.failures == 0)
+        if (s.count == 0)
             continue;
         auto value = [&measure](double v) {
             return QString::number(v * measure.scale, 'f', measure.precision).rightJustified(10);
         };
         out << margin << QStringLiteral("  ") << k.name.leftJustified(width);
-        if (s.count == 0) {
-            out << QStringLiteral("  every run failed\n");
-            continue;
-        }
         out << value(s.median) << value(s.min) << value(s.max);
         if (k.name == baseline)
             out << QStringLiteral("   1.00 (baseline)");
         else if (base.count > 0 && base.median > 0)
             out << QStringLiteral("   ") << QString::number(s.median / base.median, 'f', 2);
-        if (k.failures > 0)
-            out << QStringLiteral("   (%1 of %2 runs failed)").arg(k.failures).arg(k.failures + s.count);
         out << '\n';
     }
     out.flush();

@@ -42,9 +42,10 @@ public:
     bool run(int rounds, int warmup_rounds = 0);
 
     Summary summary(const QString &kind, const QString &key) const;
-    // "median of N interleaved rounds, shuffled", for a benchmark's title line.
+    // "median of N interleaved rounds, kinds shuffled in each", and which kinds
+    // failed how often, for a benchmark's title line.
     QString description() const;
-    // The measure's heading, then one line per kind that has the measure: median,
+    // The measure's heading, then one line per kind that has figures for it: median,
     // minimum, maximum and the ratio of its median to the baseline kind's median.
     // Each line starts with indent spaces.
     void print(const Measure &measure, const QString &baseline, int indent = 0) const;
