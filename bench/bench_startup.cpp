@@ -1,171 +1,204 @@
 // Time from process start to the main window's first paint, for Vantrel with an
-// empty settings store and with a stored dual view, against a bare QMainWindow
-// measured the same way in the same run. Needs a display (scripts/bench runs it
-// under xvfb-run when there is none). Each start is a fresh process with its own
-// HOME, so nothing is cached between runs but what the system caches.
+// empty settings store and with a stored dual view, against a bare QMainWindow of
+// the same size in the same run. Every start is a fresh process with a home and
+// XDG folders of its own, and runs what the program's entry runs: the application
+// object, the "Fusion" style, the window (its toolbar images from the build's
+// icons folder), show, the event loop. The moment of the first paint is when the
+// window's first paint event has been handled. A start that prints a missing or
+// unreadable toolbar image fails the benchmark. Needs a display: scripts/bench
+// runs it under xvfb-run when there is none.
+// Usage: bench_startup [rounds] [--phases]
+//   --phases also prints when each start had its application object, its window
+//   constructed, shown and first painted.
+
+#include "app/resourcepath.h"
 #include "app/vantrel.h"
+#include "harness.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QMainWindow>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTextStream>
+#include <QSettings>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-QTextStream out(stdout);
-qint64 phase_start = 0;
-
-qint64 monotonic_ns()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-long peak_rss_kib()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Prints the moment of the first paint and the peak memory, then quits.
+// Reports the phases and the peak memory once the first paint event of the
+// watched window has been handled, then ends the event loop.
 class FirstPaint : public QObject
 {
 public:
+    Figures figures;
+
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !seen) {
             seen = true;
-            QTimer::singleShot(0, qApp, [] {
-                if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
-                    fprintf(stderr, "paint %.1f\n", (monotonic_ns() - phase_start) / 1e6);
-                out << monotonic_ns() << ' ' << peak_rss_kib() << Qt::endl;
+            // Runs once the paint that this event starts is done, children included.
+            QTimer::singleShot(0, qApp, [this] {
+                figures[QStringLiteral("paint_at")] = monotonic_seconds();
+                report_to_parent(figures);
                 QCoreApplication::quit();
             });
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
     bool seen = false;
 };
 
-int run_child(const QString &mode, int argc, char *argv[])
+int run_child(const QString &kind, int argc, char *argv[])
 {
-    const qint64 entered = monotonic_ns();
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
-        fprintf(stderr, "application %.1f\n", (monotonic_ns() - entered) / 1e6);
-    QApplication::setStyle(QStringLiteral("Fusion"));
     FirstPaint watcher;
-    if (mode == QLatin1String("prepare-dual")) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    watcher.figures[QStringLiteral("application_at")] = monotonic_seconds();
+    set_resource_root_override(QStringLiteral(VANTREL_BUILD_RESOURCE_ROOT));
+    if (kind == QLatin1String("prepare-dual")) {
+        // What a user leaves behind who closed the window in dual view.
         Vantrel window;
+        window.show();
         window.toggle_dual_view();
         window.close();
         return 0;
     }
     std::unique_ptr<QMainWindow> window;
-    phase_start = monotonic_ns();
-    if (mode == QLatin1String("bare"))
+    if (kind == QLatin1String("bare")) {
         window = std::make_unique<QMainWindow>();
-    else
+        window->resize(1200, 800);   // the size Vantrel gives itself
+    } else {
         window = std::make_unique<Vantrel>();
-    if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
-        fprintf(stderr, "constructed %.1f\n", (monotonic_ns() - phase_start) / 1e6);
+    }
+    watcher.figures[QStringLiteral("constructed_at")] = monotonic_seconds();
     window->installEventFilter(&watcher);
-    window->resize(1200, 800);
     window->show();
-    if (qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES"))
-        fprintf(stderr, "shown %.1f\n", (monotonic_ns() - phase_start) / 1e6);
+    watcher.figures[QStringLiteral("shown_at")] = monotonic_seconds();
     return app.exec();
 }
 
-struct Figures
+// Home and XDG folders under home for a child, on the real display.
+QStringList environment_for(const QString &home)
 {
-    double ms = 0;
-    long rss_kib = 0;
-};
+    return {QStringLiteral("HOME=") + home,
+            QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+            QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
+            QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
+            QStringLiteral("XDG_RUNTIME_DIR=") + home,
+            QStringLiteral("QT_QPA_PLATFORM=xcb")};
+}
 
-Figures start_once(const QString &self, const QString &mode, const QString &home)
+bool copy_store(const QString &from, const QString &to)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    const qint64 started = monotonic_ns();
-    child.start(self, {QStringLiteral("--child"), mode});
-    child.waitForFinished(-1);
-    const QStringList parts = QString::fromLocal8Bit(child.readAllStandardOutput())
-                                  .trimmed().split(QLatin1Char('\n')).last().split(QLatin1Char(' '));
-    Figures f;
-    if (parts.size() == 2) {
-        f.ms = (parts[0].toLongLong() - started) / 1e6;
-        f.rss_kib = parts[1].toLong();
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copy_store(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
     }
-    return f;
+    return true;
 }
 
-Figures median(QList<Figures> all)
-{
-    std::sort(all.begin(), all.end(), [](const Figures &a, const Figures &b) { return a.ms < b.ms; });
-    return all[all.size() / 2];
-}
+const char *const phase_keys[] = {"application_at", "constructed_at", "shown_at", "paint_at"};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--child")
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return run_child(QString::fromLatin1(argv[2]), argc, argv);
 
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        out << "bench_startup needs a display; run it under xvfb-run (scripts/bench does)." << Qt::endl;
+    int round_count = 15;
+    bool phases = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--phases") == 0)
+            phases = true;
+        else
+            round_count = std::max(1, std::atoi(argv[i]));
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_startup needs an X display; run it under xvfb-run (scripts/bench does).\n");
         return 1;
     }
-    QCoreApplication app(argc, argv);
-    const QString self = QCoreApplication::applicationFilePath();
-    QTemporaryDir empty_home;
-    QTemporaryDir dual_home;
-    QDir().mkpath(empty_home.path() + QStringLiteral("/.config"));
-    QDir().mkpath(dual_home.path() + QStringLiteral("/.config"));
-
-    const int runs = 15;
-    start_once(self, QStringLiteral("bare"), empty_home.path());   // warm the system caches
-    start_once(self, QStringLiteral("vantrel"), empty_home.path());
-    start_once(self, QStringLiteral("prepare-dual"), dual_home.path());
-    // The three kinds take turns, so that a busy moment of the machine hits all alike.
-    // A timed start writes nothing back: each empty-store run is a first start.
-    QList<Figures> bare_runs, empty_runs, dual_runs;
-    for (int i = 0; i < runs; ++i) {
-        bare_runs.append(start_once(self, QStringLiteral("bare"), empty_home.path()));
-        empty_runs.append(start_once(self, QStringLiteral("vantrel"), empty_home.path()));
-        dual_runs.append(start_once(self, QStringLiteral("vantrel"), dual_home.path()));
+    FixtureDir fixture(QStringLiteral("startup"));
+    if (!fixture.is_valid()) {
+        std::fprintf(stderr, "cannot make a temporary folder under %s\n", qPrintable(FixtureDir::default_parent()));
+        return 1;
     }
-    const Figures bare = median(bare_runs);
-    const Figures empty = median(empty_runs);
-    const Figures dual = median(dual_runs);
+    const QString self = own_executable();
 
-    out.setRealNumberNotation(QTextStream::FixedNotation);
-    out.setRealNumberPrecision(1);
-    out << "Process start to first paint (median of " << runs << " starts):\n";
-    out << "  bare QMainWindow            " << bare.ms << " ms   peak RSS " << bare.rss_kib / 1024 << " MiB\n";
-    out << "  Vantrel, empty store        " << empty.ms << " ms   peak RSS " << empty.rss_kib / 1024
-        << " MiB   (" << QString::number(empty.ms / bare.ms, 'f', 2) << " x bare)\n";
-    out << "  Vantrel, stored dual view   " << dual.ms << " ms   peak RSS " << dual.rss_kib / 1024
-        << " MiB   (" << QString::number(dual.ms / bare.ms, 'f', 2) << " x bare)\n";
-    out.flush();
-    return 0;
+    // The stored dual view: written once by a real close, copied into each start's home.
+    const QString dual_template = fixture.file_path(QStringLiteral("dual-template"));
+    QDir().mkpath(dual_template);
+    const ChildRun prepared = run_child({self, QStringLiteral("--child"), QStringLiteral("prepare-dual")},
+                                        {environment_for(dual_template), {}, true, true, 60});
+    const QString store = dual_template + QStringLiteral("/.config/Calderwick/Vantrel.conf");
+    if (!prepared.ok() || !QSettings(store, QSettings::IniFormat).value(QStringLiteral("dualVisible")).toBool()) {
+        std::fprintf(stderr, "could not store a dual view in %s: %s\n%s", qPrintable(store),
+                     qPrintable(prepared.failure()), prepared.errors.constData());
+        return 1;
+    }
+
+    bool images_missing = false;
+    auto start = [&](const QString &kind, bool stored_dual, Figures &f) {
+        FixtureDir home(QStringLiteral("home"), fixture.path());
+        if (stored_dual && !copy_store(dual_template + QStringLiteral("/.config"), home.path() + QStringLiteral("/.config")))
+            return false;
+        const ChildRun run = run_child({self, QStringLiteral("--child"), kind},
+                                       {environment_for(home.path()), {}, true, true, 60});
+        if (run.output.contains("Icon file not found") || run.output.contains("Failed to load pixmap")) {
+            images_missing = true;
+            std::fprintf(stderr, "FAILED: a start of \"%s\" did not find its toolbar images:\n%s", qPrintable(kind),
+                         run.output.constData());
+            return false;
+        }
+        if (!run.ok() || !run.figures.contains(QStringLiteral("paint_at"))) {
+            std::fprintf(stderr, "%s: %s\n%s", qPrintable(kind), qPrintable(run.failure()), run.errors.constData());
+            return false;
+        }
+        for (const char *key : phase_keys)
+            f[QString::fromLatin1(key)] = run.figures.value(QString::fromLatin1(key)) - run.start_seconds;
+        f[QStringLiteral("own_rss_kib")] = run.figures.value(QStringLiteral("own_rss_kib"));
+        return true;
+    };
+    const QString bare = QStringLiteral("bare QMainWindow");
+    const QString empty = QStringLiteral("Vantrel, empty store");
+    const QString dual = QStringLiteral("Vantrel, stored dual view");
+    Rounds rounds;
+    rounds.add(bare, [&](Figures &f) { return start(QStringLiteral("bare"), false, f); });
+    rounds.add(empty, [&](Figures &f) { return start(QStringLiteral("vantrel"), false, f); });
+    rounds.add(dual, [&](Figures &f) { return start(QStringLiteral("vantrel"), true, f); });
+    const bool ok = rounds.run(round_count, 1);
+
+    std::printf("process start to first paint; %s\n", qPrintable(rounds.description()));
+    rounds.print({QStringLiteral("paint_at"), QStringLiteral("first paint (ms)"), 1000, 1}, bare);
+    rounds.print({QStringLiteral("own_rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, bare);
+    const Summary b = rounds.summary(bare, QStringLiteral("paint_at"));
+    for (const QString &kind : {empty, dual}) {
+        const Summary s = rounds.summary(kind, QStringLiteral("paint_at"));
+        const Summary rss = rounds.summary(kind, QStringLiteral("own_rss_kib"));
+        if (s.count > 0 && b.count > 0)
+            std::printf("%s: %.2f x bare by median, %.1f MiB (goal: at most 2.00 x, under 60 MB)\n", qPrintable(kind),
+                        s.median / b.median, rss.median / 1024);
+    }
+    if (phases) {
+        const char *const headings[] = {"application object (ms)", "window constructed (ms)", "window shown (ms)",
+                                        "first paint (ms)"};
+        std::printf("phases, from process start:\n");
+        for (int i = 0; i < 4; ++i)
+            rounds.print({QString::fromLatin1(phase_keys[i]), QString::fromLatin1(headings[i]), 1000, 1}, bare, 2);
+    }
+    if (images_missing)
+        std::printf("FAILED: toolbar images were not found; these figures skip part of the real start\n");
+    return ok && !images_missing ? 0 : 1;
 }

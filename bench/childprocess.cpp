@@ -158,6 +158,7 @@ ChildRun run_child(const QStringList &command, const ChildOptions &options)
     // fork rather than posix_spawn: a vfork-like start would give the child this
     // process's peak memory as its own in wait4.
     const Clock::time_point start = Clock::now();
+    run.start_seconds = std::chrono::duration<double>(start.time_since_epoch()).count();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(null_fd, 0);
@@ -208,6 +209,12 @@ ChildRun run_child(const QStringList &command, const ChildOptions &options)
         run.signal = WTERMSIG(status);
     run.figures = parse_figures(run.output);
     return run;
+}
+
+double monotonic_seconds()
+{
+    // steady_clock is CLOCK_MONOTONIC, which all processes share.
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 QString own_executable()

@@ -27,6 +27,7 @@ struct ChildRun
     bool timed_out = false;
     int exit_code = -1;      // -1 when it did not exit by itself
     int signal = 0;          // the signal that ended it, if one did
+    double start_seconds = 0; // monotonic_seconds() just before the child was started
     double seconds = 0;      // wall time from start to end
     double cpu_seconds = 0;  // user and system time
     // The child's peak resident memory from the kernel (wait4). It includes the
@@ -46,6 +47,10 @@ struct ChildRun
 
 // Runs command (the program, found on PATH, then its arguments) to its end.
 ChildRun run_child(const QStringList &command, const ChildOptions &options = {});
+
+// The clock of ChildRun::start_seconds, the same in every process of the
+// machine: a child reports moments on it for the parent to measure from its start.
+double monotonic_seconds();
 
 // This program's own executable, to run it again as a child.
 QString own_executable();
