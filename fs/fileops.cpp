@@ -1,130 +1,86 @@
 #include "fs/fileops.h"
 
+#include "fs/movebatch.h"
+#include "fs/pathchecks.h"
 #include "fs/posixio.h"
 #include "fs/treecopier.h"
 #include "fs/treeremover.h"
-#include "fs/uniquefd.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The folder of a new name and its last component, for the *at calls.
-class Parent
+// The paths' own problem, if any, before anything is touched.
+FsResult check_paths(const QString &source, const QString &target)
 {
-public:
-    explicit Parent(const QByteArray &path) : m_fd(open_parent(path, m_leaf)) {}
-    ~Parent() { close_parent(m_fd); }
-    Parent(const Parent &) = delete;
-    Parent &operator=(const Parent &) = delete;
-
-    bool valid() const { return m_fd != -1; }
-    int fd() const { return m_fd; }
-    const char *leaf() const { return m_leaf.constData(); }
-
-private:
-    QByteArray m_leaf;
-    int m_fd;
-};
-
-// Renames without ever replacing the target. Returns 0 or errno.
-int rename_no_replace(const Parent &from, const Parent &to)
-{
-#if defined(__APPLE__)
-    return ::renameatx_np(from.fd(), from.leaf(), to.fd(), to.leaf(), RENAME_EXCL) == 0 ? 0 : errno;
-#else
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(from.fd(), from.leaf(), to.fd(), to.leaf(), RENAME_NOREPLACE) == 0)
-        return 0;
-    // EINVAL is also the answer for a folder moved into itself: the plain
-    // rename below gives it again. Other errors are final.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-#endif
-    // Without the flag: a hard link cannot replace anything; only folders, which
-    // cannot be linked, are left to a test just before the rename.
-    if (::linkat(from.fd(), from.leaf(), to.fd(), to.leaf(), 0) == 0)
-        return ::unlinkat(from.fd(), from.leaf(), 0) == 0 ? 0 : errno;
-    if (errno == EEXIST || errno == EXDEV)
-        return errno;
-    struct stat st;
-    if (::fstatat(to.fd(), to.leaf(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(from.fd(), from.leaf(), to.fd(), to.leaf()) == 0 ? 0 : errno;
-#endif
+    if (!path_is_unambiguous(source))
+        return FsResult::failure(source, FsResult::Problem::AmbiguousName);
+    if (!path_is_unambiguous(target))
+        return FsResult::failure(target, FsResult::Problem::AmbiguousName);
+    return FsResult();
 }
 
 } // namespace
 
-FsResult copy_item(const QString &source, const QString &target)
+FsResult copy_item(const QString &source, const QString &target, FsProgress *progress)
 {
-    return TreeCopier(TreeCopier::Links::Follow, false).copy(source, target);
+    const FsResult checked = check_paths(source, target);
+    if (!checked.ok())
+        return checked;
+    TreeCopier::Options options;
+    options.links = TreeCopier::Links::Follow;
+    options.progress = progress;
+    return TreeCopier(options).copy(source, target);
 }
 
-FsResult copy_file(const QString &source, const QString &target)
+FsResult copy_file(const QString &source, const QString &target, FsProgress *progress)
 {
     struct stat st;
     if (::stat(QFile::encodeName(source).constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return FsResult::failure(source, EISDIR);
-    return copy_item(source, target);
+    return copy_item(source, target, progress);
 }
 
-FsResult copy_folder(const QString &source, const QString &target)
+FsResult copy_folder(const QString &source, const QString &target, FsProgress *progress)
 {
     struct stat st;
     if (::stat(QFile::encodeName(source).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
         return FsResult::failure(source, ENOTDIR);
-    return copy_item(source, target);
+    return copy_item(source, target, progress);
 }
 
-FsResult move_item(const QString &source, const QString &target)
+FsResult move_item(const QString &source, const QString &target, FsProgress *progress)
 {
-    const QByteArray from_path = QFile::encodeName(source);
-    const QByteArray to_path = QFile::encodeName(target);
-    {
-        const Parent from(from_path);
-        if (!from.valid())
-            return FsResult::failure(source, errno);
-        const Parent to(to_path);
-        if (!to.valid())
-            return FsResult::failure(target, errno);
-        const int error = rename_no_replace(from, to);
-        if (error == 0)
-            return FsResult();
-        if (error != EXDEV)
-            return FsResult::failure(error == EEXIST || error == ENOTEMPTY ? target : source, error);
-    }
-    // Another volume. A source that cannot be removed afterwards would leave the
-    // item in both places, so that is found out before anything is copied.
-    {
-        UniqueFd holder(open_containing_folder(from_path));
-        if (!holder.valid() || ::faccessat(holder.get(), ".", W_OK, 0) != 0) {
-            const int error = errno;
-            const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));
-            return FsResult::failure(slash > 0 ? source.left(slash) : QStringLiteral("/"), error);
-        }
-    }
-    const FsResult copied = TreeCopier(TreeCopier::Links::Keep, true).copy(source, target);
-    if (!copied.ok())
-        return copied;
-    return TreeRemover().remove(source);
+    MoveBatch batch(progress);
+    batch.move(source, target);
+    return batch.finish().constFirst();
 }
 
 FsResult create_folder(const QString &path)
 {
-    const Parent parent(QFile::encodeName(path));
-    if (!parent.valid() || ::mkdirat(parent.fd(), parent.leaf(), 0777) != 0)
-        return FsResult::failure(path, errno);
-    return FsResult();
+    if (!path_is_unambiguous(path))
+        return FsResult::failure(path, FsResult::Problem::AmbiguousName);
+    QByteArray leaf;
+    const QByteArray native = QFile::encodeName(path);
+    const int parent = open_parent(native, leaf);
+    int error = 0;
+    if (parent == -1 || ::mkdirat(parent, leaf.constData(), 0777) != 0)
+        error = errno;
+    close_parent(parent);
+    if (error == 0)
+        return FsResult();
+    const QString blamed = blame_target(path, error);
+    return FsResult::failure(blamed, error);
 }
 
 FsResult remove_tree(const QString &path)
 {
+    if (!path_is_unambiguous(path))
+        return FsResult::failure(path, FsResult::Problem::AmbiguousName);
     return TreeRemover().remove(path);
 }

@@ -11,12 +11,15 @@ enum class FreeNameRule
 };
 
 // The name to try at `attempt`: 0 is the name itself, 1 the rule's first
-// alternative, and so on. Base and extension come from split_name.
+// alternative, and so on. Base and extension come from split_name. Where the
+// alternative would pass 255 bytes, its suffix replaces the end of the base
+// name instead, cut between two characters.
 QString free_name_candidate(const QString &name, FreeNameRule rule, int attempt);
 
 // The path in `folder` of the first candidate at which nothing exists (a dangling
 // symbolic link counts as something). Stops at a candidate whose existence cannot
-// be told, so that the operation on it reports the system's reason.
+// be told, so that the operation on it reports the system's reason. Works for
+// folder paths of any length.
 QString free_path(const QString &folder, const QString &name, FreeNameRule rule);
 
 // `folder` and `name` joined by one "/"; none is added after a trailing "/".

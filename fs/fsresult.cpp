@@ -1,11 +1,16 @@
 #include "fs/fsresult.h"
 
+#include "fs/visibletext.h"
+
 #include <QStringList>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Lines of failures shown before the rest is only counted.
+constexpr qsizetype shown_failures = 10;
 
 // strerror's text without its shared buffer: messages may be made on any thread.
 QString system_message(int error)
@@ -20,6 +25,32 @@ QString system_message(int error)
 #endif
 }
 
+QString problem_text(const FsResult::Failure &f)
+{
+    using Problem = FsResult::Problem;
+    switch (f.problem) {
+    case Problem::System:
+        break;
+    case Problem::IntoItself:
+        return QStringLiteral("cannot move a folder into itself");
+    case Problem::LinkCycle:
+        return QStringLiteral("a link that leads back into a folder being copied; it was not followed");
+    case Problem::PermissionsNotKept:
+        return QStringLiteral("copied, but its permissions could not be kept");
+    case Problem::TimesNotKept:
+        return QStringLiteral("copied, but its times could not be kept");
+    case Problem::MountPoint:
+        return QStringLiteral("another volume is mounted here; it was left in place");
+    case Problem::ChangedDuringMove:
+        return QStringLiteral("appeared or changed while it was being moved; it was left in place");
+    case Problem::Replaced:
+        return QStringLiteral("was moved or replaced while it was being worked on; it was left alone");
+    case Problem::AmbiguousName:
+        return QStringLiteral("the name is not valid UTF-8 and could be taken for another; rename it first");
+    }
+    return system_message(f.error);
+}
+
 } // namespace
 
 FsResult FsResult::failure(const QString &path, int error)
@@ -29,19 +60,42 @@ FsResult FsResult::failure(const QString &path, int error)
     return result;
 }
 
+FsResult FsResult::failure(const QString &path, Problem problem, int error)
+{
+    FsResult result;
+    result.add(path, problem, error);
+    return result;
+}
+
 bool FsResult::ok() const
 {
-    return m_failures.isEmpty();
+    return m_failures.isEmpty() && !m_cancelled;
+}
+
+bool FsResult::cancelled() const
+{
+    return m_cancelled;
+}
+
+void FsResult::set_cancelled()
+{
+    m_cancelled = true;
 }
 
 void FsResult::add(const QString &path, int error)
 {
-    m_failures.append({path, error});
+    m_failures.append({path, error, Problem::System});
+}
+
+void FsResult::add(const QString &path, Problem problem, int error)
+{
+    m_failures.append({path, error, problem});
 }
 
 void FsResult::add(const FsResult &other)
 {
     m_failures.append(other.m_failures);
+    m_cancelled = m_cancelled || other.m_cancelled;
 }
 
 const QList<FsResult::Failure> &FsResult::failures() const
@@ -49,11 +103,46 @@ const QList<FsResult::Failure> &FsResult::failures() const
     return m_failures;
 }
 
+FsResult::MoveState FsResult::move_state() const
+{
+    return m_move_state;
+}
+
+void FsResult::set_move_state(MoveState state, const QString &source, const QString &target)
+{
+    m_move_state = state;
+    m_move_source = source;
+    m_move_target = target;
+}
+
 QString FsResult::message() const
 {
     QStringList lines;
-    lines.reserve(m_failures.size());
-    for (const Failure &f : m_failures)
-        lines.append(f.path + QStringLiteral(": ") + system_message(f.error));
+    if (m_cancelled)
+        lines.append(QStringLiteral("Cancelled."));
+    const QString source = visible_text(m_move_source);
+    const QString target = visible_text(m_move_target);
+    switch (m_move_state) {
+    case MoveState::None:
+        break;
+    case MoveState::Undone:
+        lines.append(QStringLiteral("Nothing was moved: %1 is as it was, and what had been copied to %2 was removed again.")
+                         .arg(source, target));
+        break;
+    case MoveState::PartlyUndone:
+        lines.append(QStringLiteral("Nothing was moved: %1 is as it was, but part of the copy stays at %2.")
+                         .arg(source, target));
+        break;
+    case MoveState::InBothPlaces:
+        lines.append(QStringLiteral("The item now exists in both places: it was copied whole to %1, "
+                                    "but %2 could not be removed whole.")
+                         .arg(target, source));
+        break;
+    }
+    const qsizetype shown = std::min(m_failures.size(), shown_failures);
+    for (qsizetype i = 0; i < shown; ++i)
+        lines.append(visible_text(m_failures.at(i).path) + QStringLiteral(": ") + problem_text(m_failures.at(i)));
+    if (m_failures.size() > shown)
+        lines.append(QStringLiteral("… and %1 more").arg(m_failures.size() - shown));
     return lines.join(QLatin1Char('\n'));
 }

@@ -8,8 +8,13 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -80,6 +85,13 @@ int open_path(const QByteArray &path, int flags, mode_t mode)
     close_parent(dir);
     errno = saved;
     return fd;
+}
+
+int open_folder_handle(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return ::open(".", walk_flags());
+    return open_path(path, walk_flags());
 }
 
 int open_parent(const QByteArray &path, QByteArray &leaf)
@@ -188,4 +200,79 @@ bool refused_noatime(int error)
     Q_UNUSED(error);
     return false;
 #endif
+}
+
+int folder_stat(int fd, FolderStat &out)
+{
+#if defined(__linux__) && defined(STATX_MNT_ID)
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
+        std::memset(&out.st, 0, sizeof out.st);
+        out.st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        out.st.st_ino = sx.stx_ino;
+        out.st.st_mode = sx.stx_mode;
+        out.st.st_nlink = sx.stx_nlink;
+        out.st.st_uid = sx.stx_uid;
+        out.st.st_gid = sx.stx_gid;
+        out.st.st_size = off_t(sx.stx_size);
+        out.st.st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
+        out.st.st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+        out.st.st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+        out.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+        return 0;
+    }
+    if (errno != ENOSYS)
+        return errno;
+#endif
+    out.mount = 0;
+    return ::fstat(fd, &out.st) == 0 ? 0 : errno;
+}
+
+bool same_mount(const FolderStat &a, const FolderStat &b)
+{
+    if (a.st.st_dev != b.st.st_dev)
+        return false;
+    return a.mount == 0 || b.mount == 0 || a.mount == b.mount;
+}
+
+int reopen_parent(int child, const struct stat &expected, bool &replaced)
+{
+    replaced = false;
+    const int fd = ::openat(child, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
+        ::close(fd);
+        replaced = true;
+        return -1;
+    }
+    return fd;
+}
+
+int collect_ancestors(int fd, FileIdentitySet &ancestors)
+{
+    struct stat here;
+    if (::fstat(fd, &here) != 0)
+        return errno;
+    UniqueFd current;
+    int from = fd;
+    for (;;) {
+        UniqueFd up(::openat(from, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st;
+        if (!up.valid() || ::fstat(up.get(), &st) != 0)
+            return errno;
+        if (st.st_dev == here.st_dev && st.st_ino == here.st_ino)
+            return 0; // the root is its own parent
+        ancestors.insert(FileIdentity::of(st));
+        here = st;
+        current = std::move(up);
+        from = current.get();
+    }
 }

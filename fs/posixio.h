@@ -1,8 +1,14 @@
 #pragma once
 
+#include "fs/fileidentity.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -13,6 +19,10 @@
 // Opens a path of any length; one longer than PATH_MAX is resolved a piece at a
 // time, so trees deeper than the system's path limit stay reachable.
 int open_path(const QByteArray &path, int flags, mode_t mode = 0);
+
+// A folder of any path length opened only to name entries in it (for fstatat
+// and the like), which needs no permission to read it. -1 with errno set.
+int open_folder_handle(const QByteArray &path);
 
 // The folder that holds `path`, opened for the *at calls, with the last component
 // in `leaf`. A path within PATH_MAX gives AT_FDCWD and the whole path, so nothing
@@ -41,3 +51,28 @@ void file_times(const struct stat &st, struct timespec times[2]);
 // the system allows it; `allowed` turns false after the first refusal.
 int read_open_flags(bool allowed);
 bool refused_noatime(int error);
+
+// A folder's identity and the mount it belongs to. Two mounts of one file
+// system (bind mounts) share a device; only the mount number tells them apart,
+// where the system gives it (0 elsewhere, and then the device alone counts).
+struct FolderStat
+{
+    struct stat st;
+    std::uint64_t mount = 0;
+};
+// 0, or the errno of the failed call.
+int folder_stat(int fd, FolderStat &out);
+bool same_mount(const FolderStat &a, const FolderStat &b);
+
+// Opens the folder that holds the open folder `child` through its ".." entry,
+// never by path, and checks that it is still the folder `expected` was taken
+// from. Returns a descriptor, or -1: with `replaced` set when another folder is
+// there now (the tree was changed meanwhile), else with errno set.
+int reopen_parent(int child, const struct stat &expected, bool &replaced);
+
+// The folders above the open folder `fd`, up to the root, through ".." entries.
+// Returns 0 or the errno of a failed step; the ones found until then stay.
+int collect_ancestors(int fd, FileIdentitySet &ancestors);
+
+// The flags that open a folder for listing, relative to its parent, never through a link.
+constexpr int folder_open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

@@ -2,9 +2,12 @@
 
 #include "fs/freename.h"
 #include "fs/namematcher.h"
+#include "fs/pathchecks.h"
 #include "fs/posixio.h"
+#include "fs/uniquefd.h"
 
 #include <QFile>
+#include <QUtf8StringView>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +19,10 @@
 #include <vector>
 
 namespace {
+
+// Folders deeper than this along the current path give their descriptors back
+// and get them again through "..", checked to be the same folder.
+constexpr size_t open_depth = 64;
 
 // A name kept from one folder's listing: every sub-folder (to enter it) and
 // every match (to report it).
@@ -33,6 +40,17 @@ bool leads_to_folder(int dir, const char *name)
     return ::fstatat(dir, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A name that is not valid UTF-8 reads like another name once decoded, so its
+// path would lead to a different file.
+bool readable_name(const char *name, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) & 0x80)
+            return QUtf8StringView(name, qsizetype(length)).isValidUtf8();
+    }
+    return true;
+}
+
 class Walk
 {
 public:
@@ -43,28 +61,80 @@ public:
 
     void run(const QByteArray &start)
     {
-        m_pending.push_back(start);
-        while (!m_pending.empty()) {
-            if (!m_running.load(std::memory_order_acquire))
-                return;
-            QByteArray folder = std::move(m_pending.back());
-            m_pending.pop_back();
-            visit(folder, m_first);
-            m_first = false;
+        if (!m_running.load(std::memory_order_acquire))
+            return;
+        // The start may be reached through a link; folders below it never are.
+        UniqueFd fd(open_path(start, O_RDONLY | O_DIRECTORY));
+        if (!fd.valid())
+            return;
+        push(start, std::move(fd));
+        while (!m_stack.empty()) {
+            Folder &top = m_stack.back();
+            if (top.next < top.subfolders.size()) {
+                if (!m_running.load(std::memory_order_acquire))
+                    return;
+                const char *name = top.subfolders.constData() + top.next;
+                const size_t length = std::strlen(name);
+                top.next += qsizetype(length) + 1;
+                UniqueFd sub(::openat(top.fd.get(), name, folder_open_flags));
+                if (!sub.valid())
+                    continue; // unreadable or gone: skipped
+                QByteArray path = join_native(top.path, name, length);
+                if (m_stack.size() >= open_depth && !give_back(m_stack[m_stack.size() - open_depth]))
+                    return;
+                push(std::move(path), std::move(sub));
+                continue;
+            }
+            if (m_stack.size() > 1 && !take_back(m_stack[m_stack.size() - 2], top))
+                return; // the tree was changed above: the walk cannot go on safely
+            m_stack.pop_back();
         }
     }
 
 private:
-    // Lists one folder, reports its matches and queues its sub-folders.
-    void visit(const QByteArray &folder, bool is_start)
+    struct Folder
     {
-        // The start may be reached through a link; folders below it never are.
-        const int fd = open_path(folder, O_RDONLY | O_DIRECTORY | (is_start ? 0 : O_NOFOLLOW));
-        if (fd < 0)
-            return;
-        DIR *dir = ::fdopendir(fd);
+        QByteArray path;
+        UniqueFd fd;
+        struct stat st;        // noted when the descriptor is given back
+        QByteArray subfolders; // names still to walk, each ending in a zero byte
+        qsizetype next = 0;
+    };
+
+    bool give_back(Folder &far)
+    {
+        if (::fstat(far.fd.get(), &far.st) != 0)
+            return false;
+        far.fd.reset();
+        return true;
+    }
+
+    bool take_back(Folder &parent, const Folder &child)
+    {
+        if (parent.fd.valid())
+            return true;
+        bool replaced = false;
+        parent.fd.reset(reopen_parent(child.fd.get(), parent.st, replaced));
+        return parent.fd.valid();
+    }
+
+    void push(QByteArray path, UniqueFd fd)
+    {
+        m_stack.emplace_back();
+        Folder &f = m_stack.back();
+        f.path = std::move(path);
+        f.fd = std::move(fd);
+        visit(f);
+    }
+
+    // Lists one folder, reports its matches and notes its sub-folders.
+    void visit(Folder &f)
+    {
+        const int listing = ::dup(f.fd.get());
+        DIR *dir = listing < 0 ? nullptr : ::fdopendir(listing);
         if (!dir) {
-            ::close(fd);
+            if (listing >= 0)
+                ::close(listing);
             return;
         }
         m_names.clear();
@@ -87,10 +157,12 @@ private:
                 return;
             }
             const size_t length = std::strlen(name);
+            if (!readable_name(name, length))
+                continue;
             unsigned char type = entry->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
-                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                if (::fstatat(f.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                     type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
             }
             const bool match = m_matcher.matches(name, length);
@@ -98,7 +170,7 @@ private:
                 keep(name, length, true, true, match);
             } else if (match) {
                 // Where a link goes decides only where its match is reported.
-                keep(name, length, type == DT_LNK && leads_to_folder(fd, name), false, true);
+                keep(name, length, type == DT_LNK && leads_to_folder(f.fd.get(), name), false, true);
             }
         }
         ::closedir(dir);
@@ -115,15 +187,14 @@ private:
                 if (!k.match)
                     continue;
                 if (folder_path.isNull())
-                    folder_path = QFile::decodeName(folder);
+                    folder_path = QFile::decodeName(f.path);
                 m_on_match(join_path(folder_path, QFile::decodeName(m_names.constData() + k.offset)));
             }
         }
-        // Pushed in reverse, so the first listed sub-folder is walked next.
-        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
-            if (it->enter) {
-                const char *name = m_names.constData() + it->offset;
-                m_pending.push_back(join_native(folder, name, std::strlen(name)));
+        for (const Kept &k : m_kept) {
+            if (k.enter) {
+                const char *name = m_names.constData() + k.offset;
+                f.subfolders.append(name, qsizetype(std::strlen(name)) + 1);
             }
         }
     }
@@ -137,10 +208,9 @@ private:
     NameMatcher m_matcher;
     const std::atomic<bool> &m_running;
     const SearchMatchCallback &m_on_match;
-    std::vector<QByteArray> m_pending; // folders still to walk; the last one next
+    std::vector<Folder> m_stack; // the folders on the current path, the deepest last
     QByteArray m_names;
     std::vector<Kept> m_kept;
-    bool m_first = true;
 };
 
 } // namespace
@@ -148,6 +218,8 @@ private:
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchCallback &on_match)
 {
+    if (!path_is_unambiguous(start_path))
+        return FsResult::failure(start_path, FsResult::Problem::AmbiguousName);
     try {
         Walk walk(pattern, running, on_match);
         walk.run(QFile::encodeName(start_path));

@@ -13,11 +13,14 @@
 // the entries keep the file system's order; the names of sub-folders (symbolic
 // links followed) are tested before the others; links to folders are tested but
 // never entered; folders that cannot be listed are skipped silently; hidden
-// entries count; the start folder itself is not tested. `running` is read before
+// entries count; the start folder itself is not tested. Names that are not valid
+// UTF-8 are skipped with all below them: their paths would name other files.
+// Every folder is opened relative to the one that holds it. `running` is read before
 // each folder and before each name. Every match is reported as the folder's path
 // and the name joined by one "/".
 //
-// Returns a failure only for an error that ends the walk early (not for stopping).
+// Returns a failure only for an error that ends the walk early (not for
+// stopping), and for a start path that could name another folder.
 using SearchMatchCallback = std::function<void(const QString &path)>;
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchCallback &on_match);

@@ -1,5 +1,11 @@
 #include "fs/treecopier.h"
 
+#include "fs/contentcopy.h"
+#include "fs/copyrecord.h"
+#include "fs/fileidentity.h"
+#include "fs/fsprogress.h"
+#include "fs/metadatacalls.h"
+#include "fs/pathchecks.h"
 #include "fs/posixio.h"
 #include "fs/uniquefd.h"
 
@@ -11,16 +17,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/sendfile.h>
+#ifdef __APPLE__
+#include <sys/clonefile.h>
 #endif
 
 namespace {
 
-// Folders deeper than this along the current path give their descriptors back
-// and reopen them by path when the walk returns, so any depth fits the fd limit.
+// Folders deeper than this along the current path give their descriptors back;
+// on the way up they are opened again through ".." and checked, never by path.
 constexpr size_t open_depth = 64;
 
 // An entry named relative to an open folder. For messages, `folder` holds that
@@ -31,128 +38,51 @@ struct Place
     const char *name;
     const QByteArray *folder;
     const QByteArray *whole = nullptr;
+    bool top_target = false; // the item's own target: a failure there may be its folder's
 
-    QString path() const
-    {
-        return folder ? join_native_to_path(*folder, name) : QFile::decodeName(*whole);
-    }
+    QByteArray native() const { return folder ? join_native(*folder, name, std::strlen(name)) : *whole; }
+    QString path() const { return QFile::decodeName(native()); }
 };
 
-bool same_file(const struct stat &a, const struct stat &b)
+// The bits a copy may keep: set-user-ID and set-group-ID only where the copy
+// has the source's owner and group, as anything else would hand out rights.
+mode_t kept_mode(const struct stat &source, const struct stat &made)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Errors of a copy call that belong to the written side.
-bool target_error(int error)
-{
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
-}
-
-// Plain reads and writes: the way for sources that report no size (/proc) and
-// for systems without an in-kernel copy.
-int copy_by_reading(int in, int out, std::vector<char> &buffer, bool &at_target)
-{
-    if (buffer.empty())
-        buffer.resize(256 * 1024);
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got == 0)
-            return 0;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            at_target = false;
-            return errno;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                at_target = true;
-                return errno;
-            }
-            done += put;
-        }
-    }
-}
-
-// Copies `size` bytes (the size when the source was opened). Returns 0 or errno.
-int copy_contents(int in, int out, off_t size, std::vector<char> &buffer, bool &at_target)
-{
-#ifdef __linux__
-    if (size > 0) {
-        off_t done = 0;
-        bool in_kernel = true;
-        while (done < size) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n == 0)
-                return 0; // the source shrank meanwhile
-            if (errno == EINTR)
-                continue;
-            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS
-                              || errno == EOPNOTSUPP || errno == EPERM || errno == ETXTBSY)) {
-                in_kernel = false; // different file systems, or one that cannot
-                break;
-            }
-            at_target = target_error(errno);
-            return errno;
-        }
-        if (in_kernel)
-            return 0;
-        while (done < size) {
-            const ssize_t n = ::sendfile(out, in, nullptr, size_t(size - done));
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n == 0)
-                return 0;
-            if (errno == EINTR)
-                continue;
-            if (done == 0 && (errno == EINVAL || errno == ENOSYS))
-                break;
-            at_target = target_error(errno);
-            return errno;
-        }
-        if (done == size)
-            return 0;
-    }
-#else
-    Q_UNUSED(size);
-#endif
-    return copy_by_reading(in, out, buffer, at_target);
+    mode_t mode = source.st_mode & 07777;
+    if ((mode & (S_ISUID | S_ISGID)) && (made.st_uid != source.st_uid || made.st_gid != source.st_gid))
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    return mode;
 }
 
 class CopyRun
 {
 public:
-    CopyRun(TreeCopier::Links links, bool durable)
-        : m_follow(links == TreeCopier::Links::Follow), m_durable(durable)
+    explicit CopyRun(const TreeCopier::Options &options)
+        : m_options(options), m_follow(options.links == TreeCopier::Links::Follow), m_content(options.progress)
     {
     }
 
-    FsResult run(const QByteArray &source, const QByteArray &target)
+    FsResult run(const QString &source_text, const QString &target_text)
     {
+        m_target_text = target_text;
+        const QByteArray source = QFile::encodeName(source_text);
+        const QByteArray target = QFile::encodeName(target_text);
         QByteArray source_leaf;
         QByteArray target_leaf;
         const int source_dir = open_parent(source, source_leaf);
         const int target_dir = open_parent(target, target_leaf);
         if (source_dir == -1) {
-            m_result.add(QFile::decodeName(source), errno);
+            m_result.add(source_text, errno);
         } else if (target_dir == -1) {
-            m_result.add(QFile::decodeName(target), errno);
+            int error = errno;
+            const QString blamed = blame_target(target_text, error);
+            m_result.add(blamed, error);
         } else {
             const Place s{source_dir, source_leaf.constData(), nullptr, &source};
-            const Place t{target_dir, target_leaf.constData(), nullptr, &target};
+            const Place t{target_dir, target_leaf.constData(), nullptr, &target, true};
             struct stat st;
             if (::fstatat(s.dir, s.name, &st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-                m_result.add(QFile::decodeName(source), errno);
+                m_result.add(source_text, errno);
             else if (S_ISDIR(st.st_mode))
                 copy_tree(s, t, source, target);
             else
@@ -160,8 +90,8 @@ public:
         }
         close_parent(source_dir);
         close_parent(target_dir);
-        if (m_durable && m_result.ok())
-            flush(target);
+        if (m_cancelled)
+            m_result.set_cancelled();
         return m_result;
     }
 
@@ -173,13 +103,44 @@ private:
         UniqueFd source_fd;
         UniqueFd target_fd;
         struct stat st;        // the source folder when it was entered
-        QByteArray subfolders; // names still to enter, each ending in a zero byte
+        struct stat target_st; // the folder made for it
+        bool via_link = false; // entered through a symbolic link in its parent
+        QByteArray subfolders; // names still to enter: a byte that is 1 for a link, the name, a zero
         qsizetype next = 0;
     };
 
+    bool stopping()
+    {
+        if (!m_cancelled && m_options.progress && m_options.progress->cancel_requested())
+            m_cancelled = true;
+        return m_cancelled || m_aborted;
+    }
+
+    void begin(const Place &s)
+    {
+        if (m_options.progress)
+            m_options.progress->begin_entry(s.native());
+    }
+
+    void end()
+    {
+        if (m_options.progress)
+            m_options.progress->end_entry();
+    }
+
     void fail(const Place &place, int error)
     {
+        if (place.top_target) {
+            const QString blamed = blame_target(m_target_text, error);
+            m_result.add(blamed, error);
+            return;
+        }
         m_result.add(place.path(), error);
+    }
+
+    void note(const Place &place, FsResult::Problem problem, int error)
+    {
+        m_result.add(place.path(), problem, error);
     }
 
     int open_source(const Place &s, int flags)
@@ -207,6 +168,7 @@ private:
 
     void copy_regular(const Place &s, const Place &t)
     {
+        begin(s);
         // Non-blocking, so that a pipe put in the file's place cannot hang the copy.
         UniqueFd in(open_source(s, O_NONBLOCK | O_NOCTTY));
         struct stat st;
@@ -222,36 +184,121 @@ private:
                 copy_special(s, t, st);
             return;
         }
-        UniqueFd out(::openat(t.dir, t.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!out.valid()) {
-            fail(t, errno);
+        if (m_options.keep_hard_links && st.st_nlink > 1 && link_again(st, t))
+            return;
+        UniqueFd out;
+        bool cloned = false;
+#ifdef __APPLE__
+        // A clone shares the blocks until either side changes: instant, and no space used.
+        if (::fclonefileat(in.get(), t.dir, t.name, 0) == 0) {
+            cloned = true;
+            out.reset(::openat(t.dir, t.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            if (!out.valid()) {
+                const int error = errno;
+                ::unlinkat(t.dir, t.name, 0);
+                fail(t, error);
+                return;
+            }
+        } else if (errno == EEXIST) {
+            fail(t, EEXIST);
             return;
         }
-        bool at_target = true;
-        int error = copy_contents(in.get(), out.get(), st.st_size, m_buffer, at_target);
-        if (error == 0) {
-            struct timespec times[2];
-            file_times(st, times);
-            if (::fchmod(out.get(), st.st_mode & 07777) != 0 || ::futimens(out.get(), times) != 0)
-                error = errno;
-#ifndef __linux__
-            else if (m_durable && ::fsync(out.get()) != 0)
-                error = errno;
 #endif
-            if (error == 0)
-                error = out.close_checked();
+        if (!cloned) {
+            out.reset(::openat(t.dir, t.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (!out.valid()) {
+                fail(t, errno);
+                return;
+            }
+        }
+        bool at_target = true;
+        int error = 0;
+        if (cloned) {
+            if (m_options.progress)
+                m_options.progress->add_bytes(st.st_size);
+        } else {
+            error = m_content.copy(in.get(), out.get(), st, at_target);
+        }
+        struct stat made = {};
+        int mode_error = 0;
+        int times_error = 0;
+        if (error == 0) {
             at_target = true;
+            if (::fstat(out.get(), &made) != 0) {
+                error = errno;
+            } else {
+                const MetadataCalls &calls = metadata_calls();
+                struct timespec times[2];
+                file_times(st, times);
+                if (calls.set_mode(out.get(), kept_mode(st, made)) != 0)
+                    mode_error = errno;
+                if (calls.set_times(out.get(), times) != 0)
+                    times_error = errno;
+#ifndef __linux__
+                if (m_options.durable && ::fsync(out.get()) != 0)
+                    error = errno;
+#endif
+                if (error == 0)
+                    error = out.close_checked();
+            }
         }
         if (error != 0) {
             // Half a file looks whole to whoever finds it: take it away again.
             out.reset();
             ::unlinkat(t.dir, t.name, 0);
-            fail(at_target ? t : s, error);
+            if (error == ECANCELED)
+                m_cancelled = true;
+            else
+                fail(at_target ? t : s, error);
+            return;
         }
+        // The content is whole, so the file stays even where its metadata could not be set.
+        if (mode_error)
+            note(t, FsResult::Problem::PermissionsNotKept, mode_error);
+        if (times_error)
+            note(t, FsResult::Problem::TimesNotKept, times_error);
+        if (m_options.record) {
+            m_options.record->note_copied(st);
+            m_options.record->note_made(made);
+        }
+        if (m_options.keep_hard_links && st.st_nlink > 1)
+            m_hard_links.emplace(FileIdentity::of(st), t.native());
+        end();
+    }
+
+    // Another name of a file already copied: one more name of its copy. False
+    // when that cannot be done here and the file is to be copied instead.
+    bool link_again(const struct stat &st, const Place &t)
+    {
+        const auto it = m_hard_links.find(FileIdentity::of(st));
+        if (it == m_hard_links.end())
+            return false;
+        QByteArray leaf;
+        const int dir = open_parent(it->second, leaf);
+        if (dir == -1)
+            return false;
+        const int linked = ::linkat(dir, leaf.constData(), t.dir, t.name, 0);
+        const int error = errno;
+        close_parent(dir);
+        if (linked != 0) {
+            if (error != EEXIST)
+                return false; // no hard links on this volume, or too many: copy
+            fail(t, EEXIST);
+            return true;
+        }
+        struct stat made;
+        if (m_options.record) {
+            m_options.record->note_copied(st);
+            if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
+                m_options.record->note_made(made);
+        }
+        end();
+        return true;
     }
 
     void copy_link(const Place &s, const Place &t, const struct stat &st)
     {
+        begin(s);
         QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, Qt::Uninitialized);
         for (;;) {
             const ssize_t n = ::readlinkat(s.dir, s.name, link.data(), size_t(link.size()));
@@ -271,17 +318,18 @@ private:
         }
         struct timespec times[2];
         file_times(st, times);
-        if (::utimensat(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0 && errno != EOPNOTSUPP)
-            fail(t, errno);
+        if (metadata_calls().set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0 && errno != EOPNOTSUPP)
+            note(t, FsResult::Problem::TimesNotKept, errno);
+        note_made_at(st, t);
+        end();
     }
 
     // Pipes, sockets and devices are made anew: reading one could block or never end.
     void copy_special(const Place &s, const Place &t, const struct stat &st)
     {
-        Q_UNUSED(s);
+        begin(s);
 #ifdef __APPLE__
-        const int made = S_ISFIFO(st.st_mode) ? ::mkfifo(QFile::encodeName(t.path()).constData(), 0600)
-                                              : (errno = ENOTSUP, -1);
+        const int made = S_ISFIFO(st.st_mode) ? ::mkfifo(t.native().constData(), 0600) : (errno = ENOTSUP, -1);
 #else
         const int made = ::mknodat(t.dir, t.name, (st.st_mode & S_IFMT) | 0600, st.st_rdev);
 #endif
@@ -289,93 +337,136 @@ private:
             fail(t, errno);
             return;
         }
+        struct stat now;
+        if (::fstatat(t.dir, t.name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+            fail(t, errno);
+            return;
+        }
+        const MetadataCalls &calls = metadata_calls();
         struct timespec times[2];
         file_times(st, times);
-        if (::fchmodat(t.dir, t.name, st.st_mode & 07777, 0) != 0
-            || ::utimensat(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0)
-            fail(t, errno);
+        if (calls.set_mode_at(t.dir, t.name, kept_mode(st, now), 0) != 0)
+            note(t, FsResult::Problem::PermissionsNotKept, errno);
+        if (calls.set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0)
+            note(t, FsResult::Problem::TimesNotKept, errno);
+        note_made_at(st, t);
+        end();
+    }
+
+    void note_made_at(const struct stat &source, const Place &t)
+    {
+        if (!m_options.record)
+            return;
+        m_options.record->note_copied(source);
+        struct stat made;
+        if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
+            m_options.record->note_made(made);
     }
 
     void copy_tree(const Place &s, const Place &t, const QByteArray &source, const QByteArray &target)
     {
+        begin(s);
         UniqueFd in(open_source(s, O_DIRECTORY));
         struct stat st;
         if (!in.valid() || ::fstat(in.get(), &st) != 0) {
             fail(s, errno);
             return;
         }
-        UniqueFd out = make_folder(t);
+        // A link below that leads up here or higher would copy the tree forever.
+        collect_ancestors(in.get(), m_above);
+        struct stat target_st;
+        UniqueFd out = make_folder(t, target_st);
         if (!out.valid())
             return;
-        if (::fstat(out.get(), &m_target_root) != 0) {
-            fail(t, errno);
-            return;
-        }
-        push(source, target, std::move(in), std::move(out), st);
+        note_entered(st, target_st);
+        push(source, target, std::move(in), std::move(out), st, target_st, false);
         while (!m_stack.empty()) {
             Folder &top = m_stack.back();
-            if (top.next < top.subfolders.size()) {
-                const char *name = top.subfolders.constData() + top.next;
-                top.next += qsizetype(std::strlen(name)) + 1;
-                if (reopen(top))
-                    enter(m_stack.size() - 1, name);
-                else
-                    m_stack.pop_back();
+            if (!stopping() && top.next < top.subfolders.size()) {
+                const bool via_link = top.subfolders.at(top.next) == 1;
+                const char *name = top.subfolders.constData() + top.next + 1;
+                top.next += qsizetype(std::strlen(name)) + 2;
+                enter(m_stack.size() - 1, name, via_link);
                 continue;
             }
             finish(top);
+            if (m_stack.size() > 1)
+                reopen_parent_of(top, m_stack[m_stack.size() - 2]);
+            m_on_path.erase(FileIdentity::of(top.st));
             m_stack.pop_back();
         }
     }
 
     // Creates a folder that only its owner may use until its own bits are set.
-    UniqueFd make_folder(const Place &t)
+    UniqueFd make_folder(const Place &t, struct stat &made)
     {
         if (::mkdirat(t.dir, t.name, 0700) != 0) {
             fail(t, errno);
             return UniqueFd();
         }
-        UniqueFd fd(::openat(t.dir, t.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd.valid())
+        UniqueFd fd(::openat(t.dir, t.name, folder_open_flags));
+        if (!fd.valid() || ::fstat(fd.get(), &made) != 0) {
             fail(t, errno);
+            return UniqueFd();
+        }
+        m_made_folders.insert(FileIdentity::of(made));
         return fd;
     }
 
-    void enter(size_t parent_index, const char *name)
+    void note_entered(const struct stat &source, const struct stat &made)
+    {
+        if (!m_options.record)
+            return;
+        m_options.record->note_copied(source);
+        m_options.record->note_made(made);
+    }
+
+    void enter(size_t parent_index, const char *name, bool via_link)
     {
         const Folder &parent = m_stack[parent_index];
         const Place s{parent.source_fd.get(), name, &parent.source};
         const Place t{parent.target_fd.get(), name, &parent.target};
+        begin(s);
         UniqueFd in(open_source(s, O_DIRECTORY));
         struct stat st;
         if (!in.valid() || ::fstat(in.get(), &st) != 0) {
             fail(s, errno);
             return;
         }
-        if (same_file(st, m_target_root))
-            return; // the copy being made, inside its own source
-        for (const Folder &f : m_stack) {
-            if (same_file(st, f.st)) {
-                fail(s, ELOOP); // leads back into its own ancestors
-                return;
-            }
+        const FileIdentity id = FileIdentity::of(st);
+        if (m_made_folders.count(id)) {
+            // The copy being made, inside its own source: left out. A link to it
+            // is an entry of the source that the copy cannot hold.
+            if (via_link)
+                note(s, FsResult::Problem::LinkCycle, ELOOP);
+            return;
         }
-        UniqueFd out = make_folder(t);
+        if (m_on_path.count(id) || m_above.count(id)) {
+            note(s, FsResult::Problem::LinkCycle, ELOOP);
+            return;
+        }
+        struct stat target_st;
+        UniqueFd out = make_folder(t, target_st);
         if (!out.valid())
             return;
+        note_entered(st, target_st);
         const size_t length = std::strlen(name);
         QByteArray source = join_native(parent.source, name, length);
         QByteArray target = join_native(parent.target, name, length);
         if (m_stack.size() >= open_depth) {
-            Folder &far = m_stack[m_stack.size() - open_depth];
-            far.source_fd.reset();
+            const size_t far_index = m_stack.size() - open_depth;
+            Folder &far = m_stack[far_index];
             far.target_fd.reset();
+            // ".." of a folder reached through a link is not the folder that holds the link.
+            if (!m_stack[far_index + 1].via_link)
+                far.source_fd.reset();
         }
-        push(std::move(source), std::move(target), std::move(in), std::move(out), st);
+        push(std::move(source), std::move(target), std::move(in), std::move(out), st, target_st, via_link);
     }
 
     // Takes the folder's whole listing first, then copies its files and notes its sub-folders.
-    void push(QByteArray source, QByteArray target, UniqueFd in, UniqueFd out, const struct stat &st)
+    void push(QByteArray source, QByteArray target, UniqueFd in, UniqueFd out, const struct stat &st,
+              const struct stat &target_st, bool via_link)
     {
         m_stack.emplace_back();
         Folder &f = m_stack.back();
@@ -384,6 +475,9 @@ private:
         f.source_fd = std::move(in);
         f.target_fd = std::move(out);
         f.st = st;
+        f.target_st = target_st;
+        f.via_link = via_link;
+        m_on_path.insert(FileIdentity::of(st));
 
         QByteArray entries;
         if (const int error = list_folder(f.source_fd.get(), entries))
@@ -392,100 +486,121 @@ private:
         for (const char *p = entries.constData(), *end = p + entries.size(); p < end;) {
             const char type = *p++;
             const char *name = p;
+            const size_t length = std::strlen(name);
+            p += length + 1;
+            if (stopping())
+                break;
             const Place s{f.source_fd.get(), name, &f.source};
             const Place t{f.target_fd.get(), name, &f.target};
-            const size_t length = std::strlen(name);
             if (type == char(DT_DIR)) {
-                f.subfolders.append(name, qsizetype(length) + 1);
-            } else if (type == char(DT_REG)) {
-                copy_regular(s, t);
-            } else {
-                struct stat entry_st;
-                if (::fstatat(s.dir, name, &entry_st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-                    fail(s, errno); // a dangling link among them
-                else if (S_ISDIR(entry_st.st_mode))
-                    f.subfolders.append(name, qsizetype(length) + 1);
-                else
-                    copy_other(s, t, entry_st);
+                add_subfolder(f, name, length, false);
+                continue;
             }
-            p += length + 1;
+            if (type == char(DT_REG)) {
+                copy_regular(s, t);
+                continue;
+            }
+            struct stat entry_st;
+            bool link = type == char(DT_LNK);
+            if (type == char(DT_UNKNOWN)) {
+                if (::fstatat(s.dir, name, &entry_st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    fail(s, errno);
+                    continue;
+                }
+                link = S_ISLNK(entry_st.st_mode);
+            }
+            if (link || type != char(DT_UNKNOWN)) {
+                if (::fstatat(s.dir, name, &entry_st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+                    fail(s, errno); // a dangling link among them
+                    continue;
+                }
+            }
+            if (S_ISDIR(entry_st.st_mode))
+                add_subfolder(f, name, length, link);
+            else
+                copy_other(s, t, entry_st);
         }
     }
 
-    bool reopen(Folder &f)
+    static void add_subfolder(Folder &f, const char *name, size_t length, bool via_link)
     {
-        if (f.source_fd.valid() && f.target_fd.valid())
-            return true;
-        f.source_fd.reset(open_path(f.source, read_open_flags(false) | O_DIRECTORY | (m_follow ? 0 : O_NOFOLLOW)));
-        if (!f.source_fd.valid()) {
-            m_result.add(QFile::decodeName(f.source), errno);
-            return false;
+        f.subfolders.append(char(via_link ? 1 : 0));
+        f.subfolders.append(name, qsizetype(length) + 1);
+    }
+
+    // The parent gave its descriptors back when the walk went deep: it is opened
+    // again from the child, and must still be the folder it was.
+    void reopen_parent_of(const Folder &child, Folder &parent)
+    {
+        if (m_aborted)
+            return;
+        bool replaced = false;
+        if (!parent.source_fd.valid() && child.source_fd.valid()) {
+            parent.source_fd.reset(reopen_parent(child.source_fd.get(), parent.st, replaced));
+            if (!parent.source_fd.valid())
+                return lose(parent.source, replaced);
         }
-        f.target_fd.reset(open_path(f.target, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-        if (!f.target_fd.valid()) {
-            m_result.add(QFile::decodeName(f.target), errno);
-            return false;
+        if (!parent.target_fd.valid() && child.target_fd.valid()) {
+            parent.target_fd.reset(reopen_parent(child.target_fd.get(), parent.target_st, replaced));
+            if (!parent.target_fd.valid())
+                return lose(parent.target, replaced);
         }
-        return true;
+    }
+
+    // A folder on the current path can no longer be reached safely: stop everything.
+    void lose(const QByteArray &folder, bool replaced)
+    {
+        if (replaced)
+            m_result.add(QFile::decodeName(folder), FsResult::Problem::Replaced);
+        else
+            m_result.add(QFile::decodeName(folder), errno);
+        m_aborted = true;
     }
 
     // A folder's own metadata, set after its contents so that writing them does not undo it.
     void finish(Folder &f)
     {
-        if (!f.target_fd.valid()) {
-            f.target_fd.reset(open_path(f.target, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-            if (!f.target_fd.valid()) {
-                m_result.add(QFile::decodeName(f.target), errno);
-                return;
-            }
-        }
+        if (!f.target_fd.valid())
+            return;
+        const MetadataCalls &calls = metadata_calls();
         struct timespec times[2];
         file_times(f.st, times);
-        if (::fchmod(f.target_fd.get(), f.st.st_mode & 07777) != 0 || ::futimens(f.target_fd.get(), times) != 0
+        const QString path = QFile::decodeName(f.target);
+        if (calls.set_mode(f.target_fd.get(), kept_mode(f.st, f.target_st)) != 0)
+            m_result.add(path, FsResult::Problem::PermissionsNotKept, errno);
+        if (calls.set_times(f.target_fd.get(), times) != 0)
+            m_result.add(path, FsResult::Problem::TimesNotKept, errno);
 #ifndef __linux__
-            || (m_durable && ::fsync(f.target_fd.get()) != 0)
+        if (m_options.durable && ::fsync(f.target_fd.get()) != 0)
+            m_result.add(path, errno);
 #endif
-        )
-            m_result.add(QFile::decodeName(f.target), errno);
+        end();
     }
 
-    // One flush of the new item: syncfs writes out its whole file system at once,
-    // elsewhere every file and folder was synced as it was made and only the
-    // folder that holds the new entry is left.
-    void flush(const QByteArray &target)
-    {
-        UniqueFd folder(open_containing_folder(target));
-        if (!folder.valid()) {
-            m_result.add(QFile::decodeName(target), errno);
-            return;
-        }
-#ifdef __linux__
-        const int flushed = ::syncfs(folder.get());
-#else
-        const int flushed = ::fsync(folder.get());
-#endif
-        if (flushed != 0)
-            m_result.add(QFile::decodeName(target), errno);
-    }
-
+    const TreeCopier::Options m_options;
     const bool m_follow;
-    const bool m_durable;
     bool m_noatime = true;
+    bool m_cancelled = false;
+    bool m_aborted = false;
+    QString m_target_text;
     FsResult m_result;
-    struct stat m_target_root = {};
-    std::vector<Folder> m_stack; // the folders on the current path, the deepest last
-    std::vector<char> m_buffer;
+    ContentCopy m_content;
+    std::vector<Folder> m_stack;   // the folders on the current path, the deepest last
+    FileIdentitySet m_on_path;     // the source folders in m_stack
+    FileIdentitySet m_above;       // the folders above the source
+    FileIdentitySet m_made_folders; // every folder the copy made
+    std::unordered_map<FileIdentity, QByteArray, FileIdentityHash> m_hard_links; // copied file -> its copy
 };
 
 } // namespace
 
-TreeCopier::TreeCopier(Links links, bool durable)
-    : m_links(links), m_durable(durable)
+TreeCopier::TreeCopier(const Options &options)
+    : m_options(options)
 {
 }
 
 FsResult TreeCopier::copy(const QString &source, const QString &target) const
 {
-    CopyRun run(m_links, m_durable);
-    return run.run(QFile::encodeName(source), QFile::encodeName(target));
+    CopyRun run(m_options);
+    return run.run(source, target);
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CopyRecord;
+class FsProgress;
+
 // Copies one item with everything below it, each file and folder with its
 // permission bits and its access and modification times to the nanosecond (a
 // folder's own after its contents). The engine behind copy and move.
@@ -16,16 +19,30 @@ public:
         Keep,   // re-create the link itself
     };
 
-    TreeCopier(Links links, bool durable);
+    struct Options
+    {
+        Links links = Links::Follow;
+        // Elsewhere than on Linux, every file and folder is synced as it is made;
+        // on Linux the mover flushes whole file systems once instead.
+        bool durable = false;
+        // Names of one file within the tree stay names of one file in the copy.
+        bool keep_hard_links = false;
+        FsProgress *progress = nullptr;
+        CopyRecord *record = nullptr;
+    };
+
+    explicit TreeCopier(const Options &options);
 
     // Copies `source` to `target`. Nothing that exists is ever replaced: a target
     // that is taken fails. Failures of single entries do not stop the others and
-    // come back together; a link leading back into its own ancestors is one of
-    // them. A folder copied into itself copies its tree as it was, once. With
-    // `durable`, the copy has reached the disk when this returns without failure.
+    // come back together. A file whose content is complete stays, also when its
+    // permissions or times cannot be set. A folder copied into itself copies its
+    // tree as it was, once: folders the copy makes are never copied again, and a
+    // link leading to them, to a folder the copy is in, or to one above the
+    // source is reported and not followed. Asked to stop, it removes the file it
+    // was writing, leaves what it finished, and says it was cancelled.
     FsResult copy(const QString &source, const QString &target) const;
 
 private:
-    Links m_links;
-    bool m_durable;
+    Options m_options;
 };

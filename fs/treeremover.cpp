@@ -15,12 +15,15 @@
 
 namespace {
 
-// As in the copy: folders this far up the current path give back their descriptors.
+// As in the copy: folders this far up the current path give back their
+// descriptors, and get them again through ".." on the way up.
 constexpr size_t open_depth = 64;
 
 class RemoveRun
 {
 public:
+    explicit RemoveRun(const TreeRemover::Filter &only) : m_only(only) {}
+
     FsResult run(const QByteArray &path)
     {
         QByteArray leaf;
@@ -32,13 +35,14 @@ public:
         struct stat st;
         if (::fstatat(parent, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             m_result.add(QFile::decodeName(path), errno);
+        } else if (m_only && !m_only(st)) {
+            m_result.add(QFile::decodeName(path), FsResult::Problem::ChangedDuringMove);
         } else if (!S_ISDIR(st.st_mode)) {
             if (::unlinkat(parent, leaf.constData(), 0) != 0)
                 m_result.add(QFile::decodeName(path), errno);
-        } else {
-            remove_tree(path);
-            if (::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) != 0 && !m_below_failed)
-                m_result.add(QFile::decodeName(path), errno);
+        } else if (remove_below(parent, leaf.constData(), st, path)
+                   && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) != 0) {
+            m_result.add(QFile::decodeName(path), errno);
         }
         close_parent(parent);
         return m_result;
@@ -49,85 +53,107 @@ private:
     {
         QByteArray path;
         UniqueFd fd;
+        FolderStat st;
         QByteArray subfolders; // names still to remove, each ending in a zero byte
         qsizetype next = 0;
-        bool failed = false;   // something below stays, so this folder cannot go
+        const char *entered = nullptr; // the sub-folder being removed, within `subfolders`
+        bool failed = false;           // something below stays, so this folder cannot go
     };
 
-    void remove_tree(const QByteArray &path)
+    // Empties the folder `name` in `parent`; true when nothing below it stays.
+    bool remove_below(int parent, const char *name, const struct stat &seen, const QByteArray &path)
     {
-        UniqueFd fd(open_path(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-        if (!fd.valid()) {
+        UniqueFd fd(::openat(parent, name, folder_open_flags));
+        FolderStat st;
+        if (!fd.valid() || folder_stat(fd.get(), st) != 0) {
             m_result.add(QFile::decodeName(path), errno);
-            m_below_failed = true;
-            return;
+            return false;
         }
-        push(path, std::move(fd));
+        if (st.st.st_dev != seen.st_dev || st.st.st_ino != seen.st_ino) {
+            m_result.add(QFile::decodeName(path), FsResult::Problem::Replaced);
+            return false;
+        }
+        push(path, std::move(fd), st);
         while (!m_stack.empty()) {
             Folder &top = m_stack.back();
-            if (top.next < top.subfolders.size()) {
-                const char *name = top.subfolders.constData() + top.next;
-                top.next += qsizetype(std::strlen(name)) + 1;
-                if (!top.fd.valid())
-                    top.fd.reset(open_path(top.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-                if (!top.fd.valid()) {
-                    m_result.add(QFile::decodeName(top.path), errno);
-                    top.failed = true;
-                    top.next = top.subfolders.size();
-                    continue;
-                }
-                enter(top, name);
+            if (!m_aborted && top.next < top.subfolders.size()) {
+                const char *sub = top.subfolders.constData() + top.next;
+                top.next += qsizetype(std::strlen(sub)) + 1;
+                enter(top, sub);
                 continue;
             }
-            const bool failed = top.failed;
-            m_stack.pop_back();
-            if (m_stack.empty()) {
-                m_below_failed = failed;
-                break;
+            if (m_stack.size() == 1) {
+                const bool whole = !top.failed && !m_aborted;
+                m_stack.pop_back();
+                return whole;
             }
-            Folder &parent = m_stack.back();
-            const char *name = last_name_before(parent);
-            if (!parent.fd.valid())
-                parent.fd.reset(open_path(parent.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-            if (failed) {
-                parent.failed = true;
-            } else if (!parent.fd.valid() || ::unlinkat(parent.fd.get(), name, AT_REMOVEDIR) != 0) {
-                m_result.add(join_native_to_path(parent.path, name), errno);
-                parent.failed = true;
-            }
+            leave();
         }
-    }
-
-    static const char *last_name_before(const Folder &f)
-    {
-        // `next` has already moved past the name entered last; find it again.
-        qsizetype start = f.next - 1; // the zero that ends it
-        while (start > 0 && f.subfolders.at(start - 1) != 0)
-            --start;
-        return f.subfolders.constData() + start;
+        return false;
     }
 
     void enter(Folder &parent, const char *name)
     {
-        UniqueFd fd(::openat(parent.fd.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!fd.valid()) {
-            m_result.add(join_native_to_path(parent.path, name), errno);
+        const QByteArray path = join_native(parent.path, name, std::strlen(name));
+        UniqueFd fd(::openat(parent.fd.get(), name, folder_open_flags));
+        FolderStat st;
+        if (!fd.valid() || folder_stat(fd.get(), st) != 0) {
+            m_result.add(QFile::decodeName(path), errno);
             parent.failed = true;
             return;
         }
-        QByteArray path = join_native(parent.path, name, std::strlen(name));
+        if (!same_mount(st, parent.st)) {
+            m_result.add(QFile::decodeName(path), FsResult::Problem::MountPoint);
+            parent.failed = true;
+            return;
+        }
+        if (m_only && !m_only(st.st)) {
+            m_result.add(QFile::decodeName(path), FsResult::Problem::ChangedDuringMove);
+            parent.failed = true;
+            return;
+        }
+        parent.entered = name;
         if (m_stack.size() >= open_depth)
             m_stack[m_stack.size() - open_depth].fd.reset();
-        push(std::move(path), std::move(fd));
+        push(path, std::move(fd), st);
+    }
+
+    // Done with the deepest folder: it goes from its parent, unless something in it stays.
+    void leave()
+    {
+        Folder &child = m_stack.back();
+        Folder &parent = m_stack[m_stack.size() - 2];
+        if (!m_aborted && !parent.fd.valid()) {
+            bool replaced = false;
+            parent.fd.reset(reopen_parent(child.fd.get(), parent.st.st, replaced));
+            if (!parent.fd.valid()) {
+                // Not the folder it was: nothing more is removed anywhere.
+                if (replaced)
+                    m_result.add(QFile::decodeName(parent.path), FsResult::Problem::Replaced);
+                else
+                    m_result.add(QFile::decodeName(parent.path), errno);
+                m_aborted = true;
+            }
+        }
+        const bool failed = child.failed || m_aborted;
+        m_stack.pop_back();
+        Folder &holder = m_stack.back();
+        if (failed) {
+            holder.failed = true;
+        } else if (::unlinkat(holder.fd.get(), holder.entered, AT_REMOVEDIR) != 0) {
+            m_result.add(join_native_to_path(holder.path, holder.entered), errno);
+            holder.failed = true;
+        }
     }
 
     // Removes the folder's other entries at once and notes its sub-folders.
-    void push(QByteArray path, UniqueFd fd)
+    void push(QByteArray path, UniqueFd fd, const FolderStat &st)
     {
         m_stack.emplace_back();
         Folder &f = m_stack.back();
         f.path = std::move(path);
         f.fd = std::move(fd);
+        f.st = st;
         // Unlinking while listing could make the listing skip entries; list first.
         QByteArray entries;
         if (const int error = list_folder(f.fd.get(), entries)) {
@@ -136,31 +162,50 @@ private:
         }
         for (const char *p = entries.constData(), *end = p + entries.size(); p < end;) {
             const char type = *p++;
+            const char *name = p;
+            const size_t length = std::strlen(name);
+            p += length + 1;
             bool folder = type == char(DT_DIR);
-            if (type == char(DT_UNKNOWN)) {
-                struct stat st;
-                folder = ::fstatat(f.fd.get(), p, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            if (type == char(DT_UNKNOWN) || (m_only && !folder)) {
+                struct stat entry;
+                if (::fstatat(f.fd.get(), name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+                    if (errno != ENOENT) {
+                        m_result.add(join_native_to_path(f.path, name), errno);
+                        f.failed = true;
+                    }
+                    continue;
+                }
+                folder = S_ISDIR(entry.st_mode);
+                if (!folder && m_only && !m_only(entry)) {
+                    m_result.add(join_native_to_path(f.path, name), FsResult::Problem::ChangedDuringMove);
+                    f.failed = true;
+                    continue;
+                }
             }
-            const size_t length = std::strlen(p);
             if (folder) {
-                f.subfolders.append(p, qsizetype(length) + 1);
-            } else if (::unlinkat(f.fd.get(), p, 0) != 0) {
-                m_result.add(join_native_to_path(f.path, p), errno);
+                f.subfolders.append(name, qsizetype(length) + 1);
+            } else if (::unlinkat(f.fd.get(), name, 0) != 0) {
+                m_result.add(join_native_to_path(f.path, name), errno);
                 f.failed = true;
             }
-            p += length + 1;
         }
     }
 
+    const TreeRemover::Filter &m_only;
     FsResult m_result;
     std::vector<Folder> m_stack;
-    bool m_below_failed = false;
+    bool m_aborted = false;
 };
 
 } // namespace
 
+TreeRemover::TreeRemover(Filter only)
+    : m_only(std::move(only))
+{
+}
+
 FsResult TreeRemover::remove(const QString &path) const
 {
-    RemoveRun run;
+    RemoveRun run(m_only);
     return run.run(QFile::encodeName(path));
 }

@@ -1,5 +1,9 @@
 #include "fs/fileops.h"
+#include "fs/fsprogress.h"
+#include "support/filetree.h"
+#include "support/refusedmetadata.h"
 #include "support/testenvironment.h"
+#include "support/testmount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,159 +16,29 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __APPLE__
-#define st_atim st_atimespec
-#define st_mtim st_mtimespec
-#endif
-#ifndef O_NOATIME
-#define O_NOATIME 0
-#endif
-
 namespace {
 
-QByteArray native(const QString &path)
+// Data at the given places of a file of `size` bytes, holes everywhere else.
+bool write_sparse(const QString &path, qint64 size, const QList<qint64> &data_at, const QByteArray &data)
 {
-    return QFile::encodeName(path);
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    bool ok = fd >= 0 && ::ftruncate(fd, size) == 0;
+    for (qint64 at : data_at)
+        ok = ok && ::pwrite(fd, data.constData(), size_t(data.size()), at) == data.size();
+    return fd >= 0 && ::close(fd) == 0 && ok;
 }
 
-bool write_file(const QString &path, const QByteArray &content, mode_t mode = 0644)
+QByteArray read_at(const QString &path, off_t at, qsizetype length)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-        return false;
-    f.close();
-    return ::chmod(native(path).constData(), mode) == 0;
-}
-
-// Reads without touching the access time, which the tests compare.
-QByteArray read_file(const QString &path)
-{
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOATIME);
-    QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-// Times with nanoseconds that no millisecond rounding keeps.
-bool set_times(const QString &path, time_t seconds)
-{
-    const struct timespec times[2] = {{seconds, 123456789}, {seconds + 1000, 987654321}};
-    return ::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// What a copy or move must keep of one entry, read without following links and
-// without listing folders (a listing may move a folder's access time).
-QString describe(const QString &path)
-{
-    struct stat st;
-    if (::lstat(native(path).constData(), &st) != 0)
-        return QStringLiteral("missing");
-    QString text = QStringLiteral("type %1 mode %2 mtime %3.%4")
-                       .arg(st.st_mode & S_IFMT, 0, 8)
-                       .arg(st.st_mode & 07777, 0, 8)
-                       .arg(st.st_mtim.tv_sec)
-                       .arg(st.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
-    // Reading a link moves its access time, so a link's is left out.
-    if (!S_ISLNK(st.st_mode))
-        text += QStringLiteral(" atime %1.%2").arg(st.st_atim.tv_sec).arg(st.st_atim.tv_nsec, 9, 10, QLatin1Char('0'));
-    if (S_ISLNK(st.st_mode)) {
-        char link[4096];
-        const ssize_t n = ::readlink(native(path).constData(), link, sizeof link);
-        text += QStringLiteral(" -> ") + QFile::decodeName(QByteArray(link, n > 0 ? n : 0));
-    } else if (S_ISREG(st.st_mode))
-        text += QStringLiteral(" content ") + QString::fromLatin1(read_file(path).toHex().left(64))
-                + QStringLiteral(" size %1").arg(st.st_size);
-    return text;
-}
-
-QMap<QString, QString> describe_tree(const QString &root, const QStringList &relative_paths)
-{
-    QMap<QString, QString> tree;
-    for (const QString &relative : relative_paths)
-        tree.insert(relative, describe(relative.isEmpty() ? root : root + QLatin1Char('/') + relative));
-    return tree;
-}
-
-// Every entry below root, as paths relative to it, links not followed.
-QStringList list_tree(const QString &root)
-{
-    QStringList paths;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next().mid(root.size() + 1);
-    paths.sort();
-    return paths;
-}
-
-QString error_text(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A tmpfs mounted for one test and unmounted when it goes.
-class TmpfsMount
-{
-public:
-    TmpfsMount(const QString &dir, const char *size, bool read_only)
-        : m_dir(native(dir))
-    {
-#ifdef __linux__
-        const QByteArray options = QByteArray("size=") + size;
-        m_mounted = ::mount("tmpfs", m_dir.constData(), "tmpfs", read_only ? MS_RDONLY : 0, options.constData()) == 0;
-        m_error = errno;
-#else
-        Q_UNUSED(size);
-        Q_UNUSED(read_only);
-        m_error = ENOTSUP;
-#endif
-    }
-    ~TmpfsMount()
-    {
-#ifdef __linux__
-        if (m_mounted)
-            ::umount2(m_dir.constData(), MNT_DETACH);
-#endif
-    }
-    bool mounted() const { return m_mounted; }
-    QByteArray why_not() const
-    {
-        return "mounting a tmpfs was refused (" + QByteArray(std::strerror(m_error))
-            + "); this test needs a volume of its own";
-    }
-
-private:
-    QByteArray m_dir;
-    bool m_mounted = false;
-    int m_error = 0;
-};
-
-// A folder with a file, a sub-folder with a file, and links both relative and
-// absolute, every entry with its own mode and nanosecond times; the folders'
-// times are set last, after their contents.
-QStringList make_rich_tree(const QString &root)
-{
-    if (!QDir().mkpath(root + QStringLiteral("/sub"))
-        || !write_file(root + QStringLiteral("/file.txt"), "top file", 0640)
-        || !write_file(root + QStringLiteral("/sub/inner.bin"), QByteArray("\0\1\2inner", 8), 0604)
-        || ::symlink("file.txt", native(root + QStringLiteral("/rel_link")).constData()) != 0
-        || ::symlink("/nonexistent/target", native(root + QStringLiteral("/sub/abs_link")).constData()) != 0
-        || ::chmod(native(root + QStringLiteral("/sub")).constData(), 0705) != 0
-        || ::chmod(native(root).constData(), 0751) != 0)
-        return {};
-    const QStringList paths{QStringLiteral("file.txt"), QStringLiteral("rel_link"), QStringLiteral("sub/abs_link"),
-                            QStringLiteral("sub/inner.bin"), QStringLiteral("sub"), QString()};
-    time_t seconds = 1000000000;
-    for (const QString &relative : paths) {
-        if (!set_times(relative.isEmpty() ? root : root + QLatin1Char('/') + relative, seconds += 86400))
-            return {};
-    }
-    return paths;
+    QByteArray bytes(length, Qt::Uninitialized);
+    const int fd = ::open(native(path).constData(), O_RDONLY);
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, bytes.data(), size_t(length), at);
+    if (fd >= 0)
+        ::close(fd);
+    return n == length ? bytes : QByteArray();
 }
 
 } // namespace
@@ -190,13 +64,18 @@ private slots:
     void copy_into_read_only_mount_data();
     void copy_into_read_only_mount();
     void copy_into_full_volume_leaves_no_half_file();
-    void move_on_one_volume_keeps_inode_data();
-    void move_on_one_volume_keeps_inode();
-    void move_into_own_sub_folder_fails();
-    void move_across_volumes_data();
-    void move_across_volumes();
-    void move_across_volumes_into_full_volume_data();
-    void move_across_volumes_into_full_volume();
+    void copy_never_copies_its_own_copy_data();
+    void copy_never_copies_its_own_copy();
+    void copy_keeps_holes_data();
+    void copy_keeps_holes();
+    void copy_clears_set_id_bits_for_another_owner_data();
+    void copy_clears_set_id_bits_for_another_owner();
+    void copy_reads_to_the_current_end_data();
+    void copy_reads_to_the_current_end();
+    void copy_keeps_content_where_metadata_is_refused_data();
+    void copy_keeps_content_where_metadata_is_refused();
+    void copy_reports_progress_and_stops_when_cancelled_data();
+    void copy_reports_progress_and_stops_when_cancelled();
 };
 
 void TestFsCopy::copy_keeps_metadata_data()
@@ -282,12 +161,13 @@ void TestFsCopy::copy_breaks_link_cycles()
     QVERIFY(!result.ok());
     QStringList failed;
     for (const FsResult::Failure &f : result.failures()) {
-        QCOMPARE(f.error, ELOOP);
+        QCOMPARE(f.problem, FsResult::Problem::LinkCycle);
         failed << f.path;
     }
     failed.sort();
     QCOMPARE(failed, (QStringList{source + QStringLiteral("/other/loop"), source + QStringLiteral("/sub/loop")}));
-    QVERIFY(result.message().contains(source + QStringLiteral("/sub/loop: ") + error_text(ELOOP)));
+    QVERIFY(result.message().contains(source + QStringLiteral("/sub/loop: a link that leads back into a folder "
+                                                              "being copied; it was not followed")));
     QCOMPARE(list_tree(target), (QStringList{"f.txt", "other", "other/g.txt", "sub", "sub/g.txt"}));
 }
 
@@ -441,10 +321,13 @@ void TestFsCopy::create_folder_data()
     QTest::addColumn<QString>("in_the_way");
     QTest::addColumn<int>("error");
     QTest::addColumn<QStringList>("afterwards");
-    QTest::newRow("free") << "" << 0 << QStringList{"New Folder"};
-    QTest::newRow("folder in the way") << "folder" << EEXIST << QStringList{"New Folder", "New Folder/keep"};
-    QTest::newRow("file in the way") << "file" << EEXIST << QStringList{"New Folder"};
-    QTest::newRow("missing parent") << "no parent" << ENOENT << QStringList();
+    QTest::addColumn<QString>("reported"); // relative to the work folder
+    QTest::newRow("free") << "" << 0 << QStringList{"New Folder"} << "";
+    QTest::newRow("folder in the way") << "folder" << EEXIST << QStringList{"New Folder", "New Folder/keep"}
+                                       << "New Folder";
+    QTest::newRow("file in the way") << "file" << EEXIST << QStringList{"New Folder"} << "New Folder";
+    // The folder that is missing is named, not the folder that could not be made in it.
+    QTest::newRow("missing parent") << "no parent" << ENOENT << QStringList() << "gone";
 }
 
 void TestFsCopy::create_folder()
@@ -452,6 +335,7 @@ void TestFsCopy::create_folder()
     QFETCH(QString, in_the_way);
     QFETCH(int, error);
     QFETCH(QStringList, afterwards);
+    QFETCH(QString, reported);
     const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("newfolder"));
     QString path = work + QStringLiteral("/New Folder");
     if (in_the_way == QLatin1String("folder"))
@@ -465,7 +349,7 @@ void TestFsCopy::create_folder()
     if (error == 0)
         QVERIFY2(result.ok(), qPrintable(result.message()));
     else
-        QCOMPARE(result.message(), path + QStringLiteral(": ") + error_text(error));
+        QCOMPARE(result.message(), work + QLatin1Char('/') + reported + QStringLiteral(": ") + error_text(error));
     QCOMPARE(list_tree(work), afterwards);
     if (in_the_way == QLatin1String("file"))
         QCOMPARE(read_file(path), QByteArray("keep"));
@@ -484,9 +368,8 @@ void TestFsCopy::copy_into_read_only_mount()
     const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("readonly"));
     const QString mount_point = work + QStringLiteral("/mnt");
     QVERIFY(QDir().mkpath(mount_point));
-    TmpfsMount mounted(mount_point, "1m", true);
-    if (!mounted.mounted())
-        QSKIP(mounted.why_not().constData());
+    const TestMount mounted = TestMount::tmpfs(mount_point, "1m", TestMount::Access::ReadOnly);
+    SKIP_UNLESS_MOUNTED(mounted);
     const QString source = work + QStringLiteral("/source");
     if (folder) {
         QVERIFY(QDir().mkpath(source));
@@ -496,7 +379,8 @@ void TestFsCopy::copy_into_read_only_mount()
     }
     const QString target = mount_point + QStringLiteral("/source");
     const FsResult result = copy_item(source, target);
-    QCOMPARE(result.message(), target + QStringLiteral(": ") + error_text(EROFS));
+    // The destination folder is where the problem is.
+    QCOMPARE(result.message(), mount_point + QStringLiteral(": ") + error_text(EROFS));
     QVERIFY(list_tree(mount_point).isEmpty());
 }
 
@@ -505,9 +389,8 @@ void TestFsCopy::copy_into_full_volume_leaves_no_half_file()
     const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("full"));
     const QString mount_point = work + QStringLiteral("/mnt");
     QVERIFY(QDir().mkpath(mount_point));
-    TmpfsMount mounted(mount_point, "1m", false);
-    if (!mounted.mounted())
-        QSKIP(mounted.why_not().constData());
+    const TestMount mounted = TestMount::tmpfs(mount_point, "1m");
+    SKIP_UNLESS_MOUNTED(mounted);
     const QString source = work + QStringLiteral("/big.bin");
     QVERIFY(write_file(source, QByteArray(2 * 1024 * 1024, 'x')));
 
@@ -517,143 +400,271 @@ void TestFsCopy::copy_into_full_volume_leaves_no_half_file()
     QVERIFY(!QFileInfo::exists(target));
 }
 
-void TestFsCopy::move_on_one_volume_keeps_inode_data()
+void TestFsCopy::copy_never_copies_its_own_copy_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("file") << "file";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("link") << "link";
+    QTest::addColumn<QByteArray>("link"); // planted at proj/x/l
+    QTest::newRow("link into the copy's future place") << QByteArray("../../proj_Copy/x");
+    QTest::newRow("link to the folder above the source") << QByteArray("../..");
 }
 
-void TestFsCopy::move_on_one_volume_keeps_inode()
+// The copy of proj goes to proj_Copy beside it, the name a paste in the same
+// folder picks. A link that leads into the copy, or up above the source, would
+// have the copy copy itself again and again.
+void TestFsCopy::copy_never_copies_its_own_copy()
 {
-    QFETCH(QString, kind);
-    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("rename"));
-    const QString source = work + QStringLiteral("/item");
-    const QString target = work + QStringLiteral("/elsewhere/item");
-    QVERIFY(QDir().mkpath(work + QStringLiteral("/elsewhere")));
-    if (kind == QLatin1String("file")) {
-        QVERIFY(write_file(source, "content"));
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(source + QStringLiteral("/inner")));
-    } else {
-        QVERIFY(write_file(work + QStringLiteral("/pointed"), "pointed"));
-        QVERIFY(::symlink("../pointed", native(source).constData()) == 0);
-    }
-    struct stat before, after;
-    QVERIFY(::lstat(native(source).constData(), &before) == 0);
+    QFETCH(QByteArray, link);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("owncopy"));
+    // A small volume of its own, so that a copy that nested on would end soon.
+    const TestMount mounted = TestMount::tmpfs(work, "4m,nr_inodes=512");
+    SKIP_UNLESS_MOUNTED(mounted);
+    const QString source = work + QStringLiteral("/proj");
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/x")));
+    QVERIFY(write_file(source + QStringLiteral("/x/f.txt"), "f"));
+    QVERIFY(write_file(work + QStringLiteral("/beside.txt"), "beside"));
+    QVERIFY(::symlink(link.constData(), native(source + QStringLiteral("/x/l")).constData()) == 0);
 
-    const FsResult result = move_item(source, target);
+    const QString target = work + QStringLiteral("/proj_Copy");
+    const FsResult result = copy_item(source, target);
+    QCOMPARE(result.failures().size(), 1);
+    QCOMPARE(result.failures().first().path, source + QStringLiteral("/x/l"));
+    QCOMPARE(result.failures().first().problem, FsResult::Problem::LinkCycle);
+    QCOMPARE(list_tree(target), (QStringList{"x", "x/f.txt"}));
+}
+
+void TestFsCopy::copy_keeps_holes_data()
+{
+    QTest::addColumn<QList<qint64>>("data_at");
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("data in the middle") << QList<qint64>{512 * mib};
+    QTest::newRow("data at the end") << QList<qint64>{1024 * mib - 4096};
+    QTest::newRow("data at the start and further on") << QList<qint64>{0, 700 * mib};
+}
+
+// A 1 GB file with a few KB of data fits a volume with room for the data.
+void TestFsCopy::copy_keeps_holes()
+{
+    QFETCH(QList<qint64>, data_at);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("sparse"));
+    const TestMount mounted = TestMount::tmpfs(work, "16m");
+    SKIP_UNLESS_MOUNTED(mounted);
+    const off_t size = 1024 * 1024 * 1024;
+    QByteArray data(4096, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char('a' + i % 23);
+    const QString source = work + QStringLiteral("/sparse.img");
+    QVERIFY(write_sparse(source, size, data_at, data));
+
+    const QString target = work + QStringLiteral("/copy.img");
+    const FsResult result = copy_item(source, target);
     QVERIFY2(result.ok(), qPrintable(result.message()));
-    QVERIFY(::lstat(native(source).constData(), &after) != 0);
-    QVERIFY(::lstat(native(target).constData(), &after) == 0);
-    QCOMPARE(after.st_ino, before.st_ino);
-    QCOMPARE(after.st_mode, before.st_mode);
-}
-
-void TestFsCopy::move_into_own_sub_folder_fails()
-{
-    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("moveinto"));
-    const QString source = work + QStringLiteral("/A");
-    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
-    QVERIFY(write_file(source + QStringLiteral("/f.txt"), "f"));
-    const QStringList before = list_tree(source);
-
-    const FsResult result = move_item(source, source + QStringLiteral("/sub/A"));
-    QCOMPARE(result.message(), source + QStringLiteral(": ") + error_text(EINVAL));
-    QCOMPARE(list_tree(source), before);
-}
-
-void TestFsCopy::move_across_volumes_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("folder tree") << "folder";
-    QTest::newRow("file") << "file";
-    QTest::newRow("link") << "link";
-}
-
-void TestFsCopy::move_across_volumes()
-{
-    QFETCH(QString, kind);
-    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("across"));
-    const QString mount_point = work + QStringLiteral("/mnt");
-    QVERIFY(QDir().mkpath(mount_point));
-    TmpfsMount mounted(mount_point, "8m", false);
-    if (!mounted.mounted())
-        QSKIP(mounted.why_not().constData());
-
-    const QString source = work + QStringLiteral("/item");
-    QStringList paths{QString()};
-    if (kind == QLatin1String("folder")) {
-        paths = make_rich_tree(source);
-        QVERIFY(!paths.isEmpty());
-    } else if (kind == QLatin1String("file")) {
-        QVERIFY(write_file(source, QByteArray(300000, 'f'), 0620));
-        QVERIFY(set_times(source, 1100000000));
-    } else {
-        QVERIFY(::symlink("../some/where", native(source).constData()) == 0);
-        QVERIFY(set_times(source, 1100000000));
-    }
-    const QMap<QString, QString> before = describe_tree(source, paths);
     struct stat st;
-    QVERIFY(::lstat(native(source).constData(), &st) == 0);
-    const dev_t old_volume = st.st_dev;
-
-    const QString target = mount_point + QStringLiteral("/item");
-    const FsResult result = move_item(source, target);
-    QVERIFY2(result.ok(), qPrintable(result.message()));
-    QVERIFY(::lstat(native(source).constData(), &st) != 0 && errno == ENOENT);
-    QCOMPARE(describe_tree(target, paths), before);
-    QVERIFY(::lstat(native(target).constData(), &st) == 0);
-    QVERIFY(st.st_dev != old_volume);
-    if (kind == QLatin1String("folder")) {
-        QStringList expected = paths;
-        expected.removeAll(QString());
-        expected.sort();
-        QCOMPARE(list_tree(target), expected);
-    }
+    QVERIFY(::stat(native(target).constData(), &st) == 0);
+    QCOMPARE(st.st_size, size);
+    QVERIFY2(qint64(st.st_blocks) * 512 <= 4 * 4096 * data_at.size(), qPrintable(QString::number(st.st_blocks)));
+    for (qint64 at : data_at)
+        QCOMPARE(read_at(target, off_t(at), data.size()), data);
+    QCOMPARE(read_at(target, 256 * 1024 * 1024 + 1000, 8), QByteArray(8, '\0'));
 }
 
-void TestFsCopy::move_across_volumes_into_full_volume_data()
+void TestFsCopy::copy_clears_set_id_bits_for_another_owner_data()
 {
     QTest::addColumn<bool>("folder");
-    QTest::newRow("folder tree") << true;
-    QTest::newRow("file") << false;
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<uint>("expected");
+    QTest::newRow("file of another owner") << false << 1234u << 0u << 04755u << 0755u;
+    QTest::newRow("file of another group") << false << 0u << 1234u << 02755u << 0755u;
+    QTest::newRow("file of the copy's owner and group") << false << 0u << 0u << 06755u << 06755u;
+    QTest::newRow("folder of another group") << true << 0u << 1234u << 02775u << 0775u;
 }
 
-void TestFsCopy::move_across_volumes_into_full_volume()
+// The copy belongs to whoever copies; set-ID bits would hand that user's rights out.
+void TestFsCopy::copy_clears_set_id_bits_for_another_owner()
 {
     QFETCH(bool, folder);
-    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("fullmove"));
-    const QString mount_point = work + QStringLiteral("/mnt");
-    QVERIFY(QDir().mkpath(mount_point));
-    TmpfsMount mounted(mount_point, "1m", false);
-    if (!mounted.mounted())
-        QSKIP(mounted.why_not().constData());
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    QFETCH(uint, expected);
+    if (::geteuid() != 0)
+        QSKIP("giving the source another owner needs root");
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("setid"));
+    const QString source = work + QStringLiteral("/source");
+    if (folder)
+        QVERIFY(QDir().mkpath(source));
+    else
+        QVERIFY(write_file(source, "program"));
+    // Changing the owner clears the bits, so they are set afterwards.
+    QVERIFY(::chown(native(source).constData(), uid, gid) == 0);
+    QVERIFY(::chmod(native(source).constData(), mode) == 0);
 
-    const QString source = work + QStringLiteral("/item");
-    QStringList paths{QString()};
-    if (folder) {
-        // The first file fits, the second half fits, the third does not.
-        QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
-        for (const QString &name : {QStringLiteral("a.bin"), QStringLiteral("sub/b.bin"), QStringLiteral("sub/c.bin")}) {
-            QVERIFY(write_file(source + QLatin1Char('/') + name, QByteArray(600 * 1024, name.at(name.size() - 5).toLatin1())));
-            paths << name;
+    const QString target = work + QStringLiteral("/target");
+    const FsResult result = copy_item(source, target);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    struct stat st;
+    QVERIFY(::stat(native(target).constData(), &st) == 0);
+    QCOMPARE(uint(st.st_mode & 07777), expected);
+    QCOMPARE(st.st_uid, ::geteuid());
+}
+
+void TestFsCopy::copy_reads_to_the_current_end_data()
+{
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<bool>("sparse");
+    QTest::newRow("file grows while copied") << true << false;
+    QTest::newRow("file shrinks while copied") << false << false;
+    QTest::newRow("file with holes grows while copied") << true << true;
+    QTest::newRow("file with holes shrinks while copied") << false << true;
+}
+
+// The copy holds the file to the end it has when the copy reaches it: nothing
+// is cut off at the size it had when it was opened, nothing is left over from it.
+void TestFsCopy::copy_reads_to_the_current_end()
+{
+    QFETCH(bool, grow);
+    QFETCH(bool, sparse);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("changing"));
+    const QString source = work + QStringLiteral("/log.bin");
+    const qint64 mib = 1024 * 1024;
+    QByteArray block(mib, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char(i * 7 + i / 4096);
+    if (sparse) {
+        QList<qint64> at;
+        for (int m = 0; m < 20; ++m) {
+            if (m < 10 || m >= 16)
+                at << m * mib;
         }
-        paths << QStringLiteral("sub");
+        QVERIFY(write_sparse(source, 20 * mib, at, block));
     } else {
-        QVERIFY(write_file(source, QByteArray(1536 * 1024, 'x')));
+        QVERIFY(write_file(source, block.repeated(20)));
     }
-    const QMap<QString, QString> before = describe_tree(source, paths);
 
-    const QString target = mount_point + QStringLiteral("/item");
-    const FsResult result = move_item(source, target);
+    bool changed = false;
+    FsProgress progress([&] {
+        if (changed || progress.bytes_done() < 4 * mib)
+            return;
+        changed = true;
+        if (grow) {
+            QFile f(source);
+            if (f.open(QIODevice::Append))
+                f.write(QByteArray(mib + 5, 'g'));
+        } else {
+            ::truncate(native(source).constData(), 9 * mib + 5);
+        }
+    });
+    const QString target = work + QStringLiteral("/copy.bin");
+    const FsResult result = copy_item(source, target, &progress);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QVERIFY(changed);
+    const QByteArray expected = read_file(source);
+    QCOMPARE(expected.size(), grow ? 21 * mib + 5 : 9 * mib + 5);
+    QVERIFY(read_file(target) == expected);
+}
+
+void TestFsCopy::copy_keeps_content_where_metadata_is_refused_data()
+{
+    QTest::addColumn<bool>("refuse_mode");
+    QTest::addColumn<bool>("refuse_times");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("permissions refused") << true << false << int(FsResult::Problem::PermissionsNotKept)
+                                         << "copied, but its permissions could not be kept";
+    QTest::newRow("times refused") << false << true << int(FsResult::Problem::TimesNotKept)
+                                   << "copied, but its times could not be kept";
+}
+
+// Many FAT, exFAT and network volumes answer chmod with EPERM: the copies are
+// whole all the same, so they stay, and the user learns what was not kept.
+void TestFsCopy::copy_keeps_content_where_metadata_is_refused()
+{
+    QFETCH(bool, refuse_mode);
+    QFETCH(bool, refuse_times);
+    QFETCH(int, problem);
+    QFETCH(QString, text);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("refused"));
+    const QString source = work + QStringLiteral("/source");
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+    QVERIFY(write_file(source + QStringLiteral("/a.txt"), "alpha"));
+    const QByteArray big(70000, 'b');
+    QVERIFY(write_file(source + QStringLiteral("/sub/b.bin"), big));
+
+    const QString target = work + QStringLiteral("/target");
+    FsResult result;
+    {
+        const RefusedMetadata refused(refuse_mode, refuse_times);
+        result = copy_item(source, target);
+    }
+    QCOMPARE(read_file(target + QStringLiteral("/a.txt")), QByteArray("alpha"));
+    QVERIFY(read_file(target + QStringLiteral("/sub/b.bin")) == big);
+    QStringList paths;
+    for (const FsResult::Failure &f : result.failures()) {
+        QCOMPARE(int(f.problem), problem);
+        QCOMPARE(f.error, EPERM);
+        paths << f.path;
+    }
+    paths.sort();
+    QCOMPARE(paths, (QStringList{target, target + QStringLiteral("/a.txt"), target + QStringLiteral("/sub"),
+                                 target + QStringLiteral("/sub/b.bin")}));
+    QVERIFY2(result.message().split(QLatin1Char('\n')).contains(target + QStringLiteral("/a.txt: ") + text),
+             qPrintable(result.message()));
+}
+
+void TestFsCopy::copy_reports_progress_and_stops_when_cancelled_data()
+{
+    QTest::addColumn<bool>("within_big_file");
+    QTest::newRow("between files") << false;
+    QTest::newRow("within a large file") << true;
+}
+
+// Whatever was finished stays, the file being written goes, nothing else is
+// touched, and the result tells a stop from a failure.
+void TestFsCopy::copy_reports_progress_and_stops_when_cancelled()
+{
+    QFETCH(bool, within_big_file);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("cancel"));
+    const QString source = work + QStringLiteral("/source");
+    QVERIFY(QDir().mkpath(source));
+    QMap<QString, QByteArray> contents;
+    for (int i = 0; i < 4; ++i)
+        contents.insert(QStringLiteral("small%1.txt").arg(i), QByteArray(100 + i, char('a' + i)));
+    contents.insert(QStringLiteral("big.bin"), QByteArray(20 * 1024 * 1024, 'B'));
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+        QVERIFY(write_file(source + QLatin1Char('/') + it.key(), it.value()));
+
+    QStringList seen;
+    FsProgress progress([&] {
+        const QString current = progress.current_entry();
+        if (seen.isEmpty() || seen.constLast() != current)
+            seen << current;
+        const bool in_big = current.endsWith(QLatin1String("/big.bin"));
+        if (within_big_file ? in_big : progress.entries_done() == 2)
+            progress.cancel();
+    });
+    const QString target = work + QStringLiteral("/target");
+    const FsResult result = copy_item(source, target, &progress);
+    QVERIFY(result.cancelled());
     QVERIFY(!result.ok());
-    QVERIFY2(result.message().contains(QStringLiteral(": ") + error_text(ENOSPC)), qPrintable(result.message()));
-    for (const FsResult::Failure &f : result.failures())
-        QVERIFY2(f.path.startsWith(target), qPrintable(f.path));
-    // The source stays whole.
-    QCOMPARE(describe_tree(source, paths), before);
+    QVERIFY(result.failures().isEmpty());
+    QCOMPARE(result.message(), QStringLiteral("Cancelled."));
+
+    const QStringList copied = list_tree(target);
+    qint64 bytes = 0;
+    for (const QString &name : copied) {
+        QVERIFY2(read_file(target + QLatin1Char('/') + name) == contents.value(name), qPrintable(name));
+        bytes += contents.value(name).size();
+    }
+    for (const QString &path : seen)
+        QVERIFY2(path.startsWith(source + QLatin1Char('/')), qPrintable(path));
+    if (within_big_file) {
+        QVERIFY(!copied.contains(QStringLiteral("big.bin")));
+        QVERIFY(seen.constLast().endsWith(QLatin1String("/big.bin")));
+        QVERIFY(progress.bytes_done() > bytes);
+    } else {
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(progress.bytes_done(), bytes);
+    }
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestFsCopy)

@@ -2,6 +2,7 @@
 #include "fs/searchwalk.h"
 #include "support/fixturefiles.h"
 #include "support/testenvironment.h"
+#include "support/withoutdacoverride.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,10 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __linux__
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#endif
 
 namespace {
 
@@ -60,40 +57,6 @@ void expected_walk(const QString &folder, const QString &pattern, QStringList &o
     for (const QString &sub : enter)
         expected_walk(sub, pattern, out);
 }
-
-// Runs the calling thread without the privilege to ignore file modes, as any
-// user but root runs; the privilege comes back when this goes.
-class WithoutDacOverride
-{
-public:
-    WithoutDacOverride()
-    {
-#ifdef __linux__
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
-        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_active = syscall(SYS_capset, &m_header, dropped) == 0;
-#else
-        m_active = ::geteuid() != 0; // others are bound by file modes anyway
-#endif
-    }
-    ~WithoutDacOverride()
-    {
-#ifdef __linux__
-        if (m_active)
-            syscall(SYS_capset, &m_header, m_saved);
-#endif
-    }
-    bool active() const { return m_active; }
-
-private:
-#ifdef __linux__
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-#endif
-    bool m_active = false;
-};
 
 } // namespace
 

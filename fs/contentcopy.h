@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <vector>
+
+class FsProgress;
+
+// Copies the content of one open regular file into a new, empty one: from the
+// start to the end that the source has when the copy gets there, whatever size
+// it had when it was opened. Holes stay holes. Between chunks it reports
+// progress and heeds a request to stop.
+class ContentCopy
+{
+public:
+    explicit ContentCopy(FsProgress *progress);
+
+    // Returns 0, ECANCELED when asked to stop, or the errno of the failed call;
+    // `at_target` then tells whether it failed on the written side.
+    int copy(int in, int out, const struct stat &st, bool &at_target);
+
+private:
+    int copy_dense(int in, int out, bool &at_target);
+    int copy_sparse(int in, int out, bool &at_target);
+    int copy_range(int in, int out, off_t from, off_t to, off_t &reached, bool &at_target);
+    int copy_by_reading(int in, int out, bool &at_target);
+    int chunk_done(qint64 bytes);
+
+    FsProgress *m_progress;
+    std::vector<char> m_buffer;
+};

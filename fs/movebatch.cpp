@@ -1,0 +1,234 @@
+#include "fs/movebatch.h"
+
+#include "fs/copyrecord.h"
+#include "fs/fsprogress.h"
+#include "fs/pathchecks.h"
+#include "fs/posixio.h"
+#include "fs/treecopier.h"
+#include "fs/treeremover.h"
+#include "fs/uniquefd.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder of a name and its last component, for the *at calls.
+class Parent
+{
+public:
+    explicit Parent(const QByteArray &path) : m_fd(open_parent(path, m_leaf)) {}
+    ~Parent() { close_parent(m_fd); }
+    Parent(const Parent &) = delete;
+    Parent &operator=(const Parent &) = delete;
+
+    bool valid() const { return m_fd != -1; }
+    int fd() const { return m_fd; }
+    const char *leaf() const { return m_leaf.constData(); }
+
+private:
+    QByteArray m_leaf;
+    int m_fd;
+};
+
+// Renames without ever replacing the target. Returns 0 or errno.
+int rename_no_replace(const Parent &from, const Parent &to)
+{
+#if defined(__APPLE__)
+    return ::renameatx_np(from.fd(), from.leaf(), to.fd(), to.leaf(), RENAME_EXCL) == 0 ? 0 : errno;
+#else
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(from.fd(), from.leaf(), to.fd(), to.leaf(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // EINVAL is also the answer for a folder moved into itself: the plain
+    // rename below gives it again. Other errors are final.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+#endif
+    // Without the flag: a hard link cannot replace anything; only folders, which
+    // cannot be linked, are left to a test just before the rename.
+    if (::linkat(from.fd(), from.leaf(), to.fd(), to.leaf(), 0) == 0)
+        return ::unlinkat(from.fd(), from.leaf(), 0) == 0 ? 0 : errno;
+    if (errno == EEXIST || errno == EXDEV)
+        return errno;
+    struct stat st;
+    if (::fstatat(to.fd(), to.leaf(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(from.fd(), from.leaf(), to.fd(), to.leaf()) == 0 ? 0 : errno;
+#endif
+}
+
+QString folder_of(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+}
+
+// Whether some content did not arrive; permissions or times that could not be
+// kept leave the copy whole.
+bool content_missing(const FsResult &copied)
+{
+    for (const FsResult::Failure &f : copied.failures()) {
+        if (f.problem != FsResult::Problem::PermissionsNotKept && f.problem != FsResult::Problem::TimesNotKept)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MoveBatch::MoveBatch(FsProgress *progress)
+    : m_progress(progress)
+{
+}
+
+MoveBatch::~MoveBatch() = default;
+
+void MoveBatch::move(const QString &source, const QString &target)
+{
+    std::unique_ptr<CopyRecord> record;
+    const FsResult result = rename_or_copy(source, target, record);
+    if (record)
+        m_copied.push_back({m_results.size(), source, target, std::move(record)});
+    m_results.append(result);
+}
+
+FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target, std::unique_ptr<CopyRecord> &record)
+{
+    if (m_progress && m_progress->cancel_requested()) {
+        FsResult cancelled;
+        cancelled.set_cancelled();
+        return cancelled;
+    }
+    if (!path_is_unambiguous(source))
+        return FsResult::failure(source, FsResult::Problem::AmbiguousName);
+    if (!path_is_unambiguous(target))
+        return FsResult::failure(target, FsResult::Problem::AmbiguousName);
+    const QByteArray from_path = QFile::encodeName(source);
+    const QByteArray to_path = QFile::encodeName(target);
+    {
+        const Parent from(from_path);
+        struct stat st;
+        if (!from.valid() || ::fstatat(from.fd(), from.leaf(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return FsResult::failure(source, errno);
+        // Refused before anything is touched: the removal after a copy would
+        // otherwise take the copy, and all else below the source, with it.
+        if (S_ISDIR(st.st_mode) && lies_within(target, source, st))
+            return FsResult::failure(source, FsResult::Problem::IntoItself);
+        const Parent to(to_path);
+        if (!to.valid()) {
+            int error = errno;
+            const QString blamed = blame_target(target, error);
+            return FsResult::failure(blamed, error);
+        }
+        if (m_progress)
+            m_progress->begin_entry(from_path);
+        int error = rename_no_replace(from, to);
+        if (error == 0) {
+            if (m_progress)
+                m_progress->end_entry();
+            return FsResult();
+        }
+        if (error == EEXIST || error == ENOTEMPTY)
+            return FsResult::failure(target, error);
+        if (error != EXDEV) {
+            const QString blamed = blame_target(target, error);
+            return FsResult::failure(blamed == target ? source : blamed, error);
+        }
+    }
+    // Another volume. A source that cannot be removed afterwards would leave the
+    // item in both places, so that is found out before anything is copied.
+    {
+        UniqueFd holder(open_containing_folder(from_path));
+        if (!holder.valid() || ::faccessat(holder.get(), ".", W_OK, 0) != 0)
+            return FsResult::failure(folder_of(source), errno);
+    }
+    auto made = std::make_unique<CopyRecord>();
+    TreeCopier::Options options;
+    options.links = TreeCopier::Links::Keep;
+    options.durable = true;
+    options.keep_hard_links = true;
+    options.progress = m_progress;
+    options.record = made.get();
+    FsResult copied = TreeCopier(options).copy(source, target);
+    if (!copied.cancelled() && !content_missing(copied)) {
+        record = std::move(made);
+        return copied;
+    }
+    // Undone: only what this move made goes, so a target that was there already stays.
+    struct stat st;
+    const bool made_any = ::lstat(to_path.constData(), &st) == 0 && made->was_made(st);
+    if (made_any) {
+        const CopyRecord *what = made.get();
+        const FsResult undone = TreeRemover([what](const struct stat &entry) { return what->was_made(entry); })
+                                    .remove(target);
+        copied.add(undone);
+        copied.set_move_state(undone.ok() ? FsResult::MoveState::Undone : FsResult::MoveState::PartlyUndone,
+                              source, target);
+    }
+    return copied;
+}
+
+QList<FsResult> MoveBatch::finish()
+{
+    flush_copies();
+    remove_sources();
+    m_copied.clear();
+    return std::exchange(m_results, {});
+}
+
+// Once per file system for all copies on it (elsewhere than on Linux, every
+// file was synced as it was made and each new entry's folder is left).
+void MoveBatch::flush_copies()
+{
+    std::map<dev_t, int> flushed; // file system -> 0 or the flush's errno
+    for (Copied &c : m_copied) {
+        UniqueFd folder(open_containing_folder(QFile::encodeName(c.target)));
+        struct stat st;
+        int error = 0;
+        if (!folder.valid() || ::fstat(folder.get(), &st) != 0) {
+            error = errno;
+        } else {
+#ifdef __linux__
+            const auto known = flushed.find(st.st_dev);
+            if (known != flushed.end()) {
+                error = known->second;
+            } else {
+                error = ::syncfs(folder.get()) == 0 ? 0 : errno;
+                flushed.emplace(st.st_dev, error);
+            }
+#else
+            error = ::fsync(folder.get()) == 0 ? 0 : errno;
+#endif
+        }
+        if (error != 0) {
+            // Not surely on the disk: the source stays as the one sure copy.
+            FsResult &result = m_results[c.index];
+            result.add(c.target, error);
+            result.set_move_state(FsResult::MoveState::InBothPlaces, c.source, c.target);
+            c.record.reset();
+        }
+    }
+}
+
+void MoveBatch::remove_sources()
+{
+    for (Copied &c : m_copied) {
+        if (!c.record)
+            continue;
+        const CopyRecord *what = c.record.get();
+        const FsResult removed = TreeRemover([what](const struct stat &entry) { return what->was_copied(entry); })
+                                     .remove(c.source);
+        if (!removed.ok()) {
+            FsResult &result = m_results[c.index];
+            result.add(removed);
+            result.set_move_state(FsResult::MoveState::InBothPlaces, c.source, c.target);
+        }
+    }
+}
