@@ -103,6 +103,8 @@ private:
 
     bool give_back(Folder &far)
     {
+        if (!far.fd.valid())
+            return true; // given back already, for a sibling of this folder
         if (::fstat(far.fd.get(), &far.st) != 0)
             return false;
         far.fd.reset();

@@ -1,5 +1,6 @@
 #include "fs/treeremover.h"
 
+#include "fs/fsprogress.h"
 #include "fs/posixio.h"
 #include "fs/uniquefd.h"
 
@@ -22,7 +23,7 @@ constexpr size_t open_depth = 64;
 class RemoveRun
 {
 public:
-    explicit RemoveRun(const TreeRemover::Filter &only) : m_only(only) {}
+    RemoveRun(const TreeRemover::Filter &only, FsProgress *progress) : m_only(only), m_progress(progress) {}
 
     FsResult run(const QByteArray &path)
     {
@@ -40,9 +41,13 @@ public:
         } else if (!S_ISDIR(st.st_mode)) {
             if (::unlinkat(parent, leaf.constData(), 0) != 0)
                 m_result.add(QFile::decodeName(path), errno);
-        } else if (remove_below(parent, leaf.constData(), st, path)
-                   && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) != 0) {
-            m_result.add(QFile::decodeName(path), errno);
+            else
+                removed();
+        } else if (remove_below(parent, leaf.constData(), st, path)) {
+            if (::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) != 0)
+                m_result.add(QFile::decodeName(path), errno);
+            else
+                removed();
         }
         close_parent(parent);
         return m_result;
@@ -143,12 +148,22 @@ private:
         } else if (::unlinkat(holder.fd.get(), holder.entered, AT_REMOVEDIR) != 0) {
             m_result.add(join_native_to_path(holder.path, holder.entered), errno);
             holder.failed = true;
+        } else {
+            removed();
         }
+    }
+
+    void removed()
+    {
+        if (m_progress)
+            m_progress->end_entry();
     }
 
     // Removes the folder's other entries at once and notes its sub-folders.
     void push(QByteArray path, UniqueFd fd, const FolderStat &st)
     {
+        if (m_progress)
+            m_progress->begin_entry(path);
         m_stack.emplace_back();
         Folder &f = m_stack.back();
         f.path = std::move(path);
@@ -187,11 +202,14 @@ private:
             } else if (::unlinkat(f.fd.get(), name, 0) != 0) {
                 m_result.add(join_native_to_path(f.path, name), errno);
                 f.failed = true;
+            } else {
+                removed();
             }
         }
     }
 
     const TreeRemover::Filter &m_only;
+    FsProgress *m_progress;
     FsResult m_result;
     std::vector<Folder> m_stack;
     bool m_aborted = false;
@@ -199,13 +217,13 @@ private:
 
 } // namespace
 
-TreeRemover::TreeRemover(Filter only)
-    : m_only(std::move(only))
+TreeRemover::TreeRemover(Filter only, FsProgress *progress)
+    : m_only(std::move(only)), m_progress(progress)
 {
 }
 
 FsResult TreeRemover::remove(const QString &path) const
 {
-    RemoveRun run(m_only);
+    RemoveRun run(m_only, m_progress);
     return run.run(QFile::encodeName(path));
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class FsProgress;
+
 // Removes an item with everything below it, never following symbolic links and
 // never entering another mount, without recursion on the call stack, however
 // deep the tree. Every folder is opened relative to its parent; one opened again
@@ -19,12 +21,14 @@ public:
     // (with every folder above them) and are reported.
     using Filter = std::function<bool(const struct stat &entry)>;
 
-    TreeRemover() = default;
-    explicit TreeRemover(Filter only);
+    // With a progress, every removed entry counts, and each folder is named as
+    // it is entered; a removal is not cancelled halfway.
+    explicit TreeRemover(Filter only = {}, FsProgress *progress = nullptr);
 
     // Removes what it can and returns every path it could not remove.
     FsResult remove(const QString &path) const;
 
 private:
     Filter m_only;
+    FsProgress *m_progress;
 };

@@ -1,12 +1,21 @@
+#include "fs/fileops.h"
 #include "fs/filename.h"
 #include "fs/freename.h"
 #include "fs/itemtext.h"
+#include "support/fixturefiles.h"
 #include "support/testenvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Names and texts: base name and extension, the three free-name rules, the size
 // and kind texts.
@@ -20,6 +29,12 @@ private slots:
     void free_path_takes_first_free_name_data();
     void free_path_takes_first_free_name();
     void free_path_counts_dangling_link_as_taken();
+    void free_names_stay_within_the_name_limit_data();
+    void free_names_stay_within_the_name_limit();
+    void free_path_names_fit_the_volume();
+    void free_path_in_a_folder_beyond_the_path_limit();
+    void operations_refuse_names_that_are_not_utf8_data();
+    void operations_refuse_names_that_are_not_utf8();
     void join_path_adds_one_separator_data();
     void join_path_adds_one_separator();
     void size_texts_data();
@@ -144,6 +159,159 @@ void TestFsNames::free_path_counts_dangling_link_as_taken()
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("dangling"));
     QVERIFY(QFile::link(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/report.pdf")));
     QCOMPARE(free_path(dir, QStringLiteral("report.pdf"), FreeNameRule::Drop), dir + QStringLiteral("/report_1.pdf"));
+}
+
+void TestFsNames::free_names_stay_within_the_name_limit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<QString>("expected");
+    const int paste = int(FreeNameRule::Paste);
+    const int drop = int(FreeNameRule::Drop);
+    const QString a = QStringLiteral("a");
+    const QString e_acute = QString::fromUtf8("\xC3\xA9");        // two bytes
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // four bytes, two UTF-16 units
+    const QString txt = QStringLiteral(".txt");
+    QTest::newRow("255 bytes, first paste name") << a.repeated(251) + txt << paste << 1
+                                                 << a.repeated(246) + QStringLiteral("_Copy.txt");
+    QTest::newRow("255 bytes, second paste name") << a.repeated(251) + txt << paste << 2
+                                                  << a.repeated(245) + QStringLiteral("_Copy1.txt");
+    QTest::newRow("255 bytes, twelfth drop name") << a.repeated(251) + txt << drop << 12
+                                                  << a.repeated(248) + QStringLiteral("_12.txt");
+    QTest::newRow("two-byte characters stay whole") << e_acute.repeated(125) + QStringLiteral("x.txt") << paste << 1
+                                                    << e_acute.repeated(123) + QStringLiteral("_Copy.txt");
+    QTest::newRow("four-byte characters stay whole") << smile.repeated(62) + QStringLiteral("ab.txt") << drop << 1
+                                                     << smile.repeated(62) + QStringLiteral("a_1.txt");
+    QTest::newRow("four-byte characters, paste") << smile.repeated(62) + txt << paste << 1
+                                                 << smile.repeated(61) + QStringLiteral("_Copy.txt");
+    QTest::newRow("new folder") << QStringLiteral("n").repeated(255) << int(FreeNameRule::NewFolder) << 3
+                                << QStringLiteral("n").repeated(253) + QStringLiteral(" 3");
+}
+
+void TestFsNames::free_names_stay_within_the_name_limit()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rule);
+    QFETCH(int, attempt);
+    QFETCH(QString, expected);
+    const QString candidate = free_name_candidate(name, FreeNameRule(rule), attempt);
+    QCOMPARE(candidate, expected);
+    QVERIFY(candidate.toUtf8().size() <= 255);
+}
+
+// The names found can be made: a 255-byte name's copy is made, and made again.
+void TestFsNames::free_path_names_fit_the_volume()
+{
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("longname"));
+    const QString name = QString::fromUtf8("\xC3\xA9").repeated(125) + QStringLiteral("x.txt");
+    QVERIFY(make_file(dir + QLatin1Char('/') + name));
+    for (int i = 0; i < 2; ++i) {
+        const QString path = free_path(dir, name, FreeNameRule::Paste);
+        QVERIFY(path.startsWith(dir + QLatin1Char('/')));
+        QVERIFY2(make_file(path), qPrintable(path));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 3);
+}
+
+// Beyond PATH_MAX the folder is reached a piece at a time.
+void TestFsNames::free_path_in_a_folder_beyond_the_path_limit()
+{
+    const QString top = TestEnvironment::instance().make_work_dir(QStringLiteral("deepname"));
+    // Qt's own removal stops at the path limit; the program's does not.
+    const auto cleanup = qScopeGuard([&] { remove_tree(top); });
+    QString deep = top;
+    const QByteArray piece(250, 'p');
+    int fd = ::open(QFile::encodeName(deep).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(::mkdirat(fd, piece.constData(), 0755) == 0);
+        const int next = ::openat(fd, piece.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(next >= 0);
+        fd = next;
+        deep += QLatin1Char('/') + QString::fromLatin1(piece);
+    }
+    const int file = ::openat(fd, "x.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ::close(fd);
+    QVERIFY(file >= 0);
+    ::close(file);
+    QVERIFY(QFile::encodeName(deep).size() > PATH_MAX);
+
+    QCOMPARE(free_path(deep, QStringLiteral("x.txt"), FreeNameRule::Paste), deep + QStringLiteral("/x_Copy.txt"));
+    QCOMPARE(free_path(deep, QStringLiteral("y.txt"), FreeNameRule::Paste), deep + QStringLiteral("/y.txt"));
+}
+
+void TestFsNames::operations_refuse_names_that_are_not_utf8_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("given");   // the bytes whose decoded name is handed over
+    QTest::addColumn<QByteArray>("lookalike"); // another name that reads the same, if any
+    QTest::addColumn<bool>("refused");
+    const QByteArray invalid("a\xff.txt");
+    const QByteArray replacement("a\xef\xbf\xbd.txt");
+    QTest::newRow("move") << "move" << invalid << replacement << true;
+    QTest::newRow("copy") << "copy" << invalid << replacement << true;
+    QTest::newRow("remove") << "remove" << invalid << replacement << true;
+    QTest::newRow("move, the valid one of the two") << "move" << replacement << invalid << true;
+    QTest::newRow("folder on the way") << "move" << QByteArray("d\xff/x.txt") << QByteArray("d\xef\xbf\xbd/x.txt")
+                                       << true;
+    // A real U+FFFD that nothing else reads like is just a name.
+    QTest::newRow("replacement character alone") << "move" << replacement << QByteArray() << false;
+}
+
+// "a\xff.txt" is shown as "a\u{FFFD}.txt", which is also the name of
+// "a\xef\xbf\xbd.txt": acting on the text could act on the other file.
+void TestFsNames::operations_refuse_names_that_are_not_utf8()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, lookalike);
+    QFETCH(bool, refused);
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("notutf8"));
+    const QByteArray folder = QFile::encodeName(dir) + '/';
+    // Qt's own removal cannot name these files; the program's can.
+    const auto cleanup = qScopeGuard([&] { remove_tree(dir); });
+    auto plant = [&](const QByteArray &relative, const QByteArray &content) {
+        const qsizetype slash = relative.indexOf('/');
+        if (slash > 0)
+            ::mkdir(QByteArray(folder + relative.left(slash)).constData(), 0755);
+        const int fd = ::open(QByteArray(folder + relative).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        return fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size() && ::close(fd) == 0;
+    };
+    QVERIFY(plant(given, "given"));
+    if (!lookalike.isEmpty())
+        QVERIFY(plant(lookalike, "lookalike"));
+    auto content = [&](const QByteArray &relative) {
+        const int fd = ::open(QByteArray(folder + relative).constData(), O_RDONLY);
+        char buffer[32];
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, buffer, sizeof buffer);
+        if (fd >= 0)
+            ::close(fd);
+        return n < 0 ? QByteArray("missing") : QByteArray(buffer, n);
+    };
+
+    const QString path = QFile::decodeName(folder + given);
+    const QString target = dir + QStringLiteral("/target.txt");
+    FsResult result;
+    if (operation == QLatin1String("move"))
+        result = move_item(path, target);
+    else if (operation == QLatin1String("copy"))
+        result = copy_item(path, target);
+    else
+        result = remove_tree(path);
+    if (!lookalike.isEmpty())
+        QCOMPARE(content(lookalike), QByteArray("lookalike"));
+    if (refused) {
+        QCOMPARE(result.message(), path + QStringLiteral(": the name is not valid UTF-8 and could be taken for "
+                                                         "another; rename it first"));
+        QCOMPARE(result.failures().first().problem, FsResult::Problem::AmbiguousName);
+        QCOMPARE(content(given), QByteArray("given"));
+        QVERIFY(!QFileInfo::exists(target));
+    } else {
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QCOMPARE(content("target.txt"), QByteArray("given"));
+    }
 }
 
 void TestFsNames::join_path_adds_one_separator_data()

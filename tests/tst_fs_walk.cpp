@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -74,6 +75,7 @@ private slots:
     void tree_five_thousand_levels_deep();
     void unicode_names_data();
     void unicode_names();
+    void names_that_are_not_utf8_are_skipped();
 };
 
 void TestFsWalk::order_hidden_and_links()
@@ -283,6 +285,28 @@ void TestFsWalk::unicode_names()
     }
     found.sort();
     QCOMPARE(found, expected);
+}
+
+// "a\xff.txt" reads as "a\u{FFFD}.txt", the name of another file: reporting it,
+// or anything below a folder named so, would send the user to the wrong file.
+void TestFsWalk::names_that_are_not_utf8_are_skipped()
+{
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("notutf8"));
+    const QByteArray folder = QFile::encodeName(start) + '/';
+    // Qt's own removal cannot name these files; the program's can.
+    const auto cleanup = qScopeGuard([&] { remove_tree(start); });
+    QVERIFY(::close(::open(QByteArray(folder + "a\xff.txt").constData(), O_WRONLY | O_CREAT, 0644)) == 0);
+    QVERIFY(::close(::open(QByteArray(folder + "a\xef\xbf\xbd.txt").constData(), O_WRONLY | O_CREAT, 0644)) == 0);
+    QVERIFY(::mkdir(QByteArray(folder + "b\xff").constData(), 0755) == 0);
+    QVERIFY(::close(::open(QByteArray(folder + "b\xff/a_inner.txt").constData(), O_WRONLY | O_CREAT, 0644)) == 0);
+
+    FsResult result;
+    QCOMPARE(walk(start, QStringLiteral("a"), &result), QStringList{start + QString::fromUtf8("/a\xef\xbf\xbd.txt")});
+    QVERIFY(result.ok());
+    // A start that could be another folder is refused.
+    walk(QFile::decodeName(folder + "b\xff"), QStringLiteral("a"), &result);
+    QCOMPARE(result.failures().size(), 1);
+    QCOMPARE(result.failures().first().problem, FsResult::Problem::AmbiguousName);
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestFsWalk)
