@@ -1,7 +1,7 @@
 #include "fs/treecopier.h"
 
-#include "fs/contentcopy.h"
 #include "fs/copyrecord.h"
+#include "fs/entrycopier.h"
 #include "fs/fileidentity.h"
 #include "fs/fsprogress.h"
 #include "fs/metadatacalls.h"
@@ -17,12 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
-
-#ifdef __APPLE__
-#include <sys/clonefile.h>
-#endif
 
 namespace {
 
@@ -30,41 +25,18 @@ namespace {
 // on the way up they are opened again through ".." and checked, never by path.
 constexpr size_t open_depth = 64;
 
-// An entry named relative to an open folder. For messages, `folder` holds that
-// folder's path; the top item has none and gives its whole path instead.
-struct Place
-{
-    int dir;
-    const char *name;
-    const QByteArray *folder;
-    const QByteArray *whole = nullptr;
-    bool top_target = false; // the item's own target: a failure there may be its folder's
-
-    QByteArray native() const { return folder ? join_native(*folder, name, std::strlen(name)) : *whole; }
-    QString path() const { return QFile::decodeName(native()); }
-};
-
-// The bits a copy may keep: set-user-ID and set-group-ID only where the copy
-// has the source's owner and group, as anything else would hand out rights.
-mode_t kept_mode(const struct stat &source, const struct stat &made)
-{
-    mode_t mode = source.st_mode & 07777;
-    if ((mode & (S_ISUID | S_ISGID)) && (made.st_uid != source.st_uid || made.st_gid != source.st_gid))
-        mode &= ~mode_t(S_ISUID | S_ISGID);
-    return mode;
-}
-
 class CopyRun
 {
 public:
-    explicit CopyRun(const TreeCopier::Options &options)
-        : m_options(options), m_follow(options.links == TreeCopier::Links::Follow), m_content(options.progress)
+    CopyRun(const TreeCopier::Options &options, const QString &target_text)
+        : m_options(options)
+        , m_follow(options.links == TreeCopier::Links::Follow)
+        , m_entries(options, m_result, target_text)
     {
     }
 
     FsResult run(const QString &source_text, const QString &target_text)
     {
-        m_target_text = target_text;
         const QByteArray source = QFile::encodeName(source_text);
         const QByteArray target = QFile::encodeName(target_text);
         QByteArray source_leaf;
@@ -78,19 +50,19 @@ public:
             const QString blamed = blame_target(target_text, error);
             m_result.add(blamed, error);
         } else {
-            const Place s{source_dir, source_leaf.constData(), nullptr, &source};
-            const Place t{target_dir, target_leaf.constData(), nullptr, &target, true};
+            const CopyPlace s{source_dir, source_leaf.constData(), nullptr, &source};
+            const CopyPlace t{target_dir, target_leaf.constData(), nullptr, &target, true};
             struct stat st;
             if (::fstatat(s.dir, s.name, &st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
                 m_result.add(source_text, errno);
             else if (S_ISDIR(st.st_mode))
                 copy_tree(s, t, source, target);
             else
-                copy_other(s, t, st);
+                m_entries.copy_other(s, t, st);
         }
         close_parent(source_dir);
         close_parent(target_dir);
-        if (m_cancelled)
+        if (m_cancelled || m_entries.cancelled())
             m_result.set_cancelled();
         return m_result;
     }
@@ -111,265 +83,18 @@ private:
 
     bool stopping()
     {
-        if (!m_cancelled && m_options.progress && m_options.progress->cancel_requested())
+        if (!m_cancelled && (m_entries.cancelled() || (m_options.progress && m_options.progress->cancel_requested())))
             m_cancelled = true;
         return m_cancelled || m_aborted;
     }
 
-    void begin(const Place &s)
+    void copy_tree(const CopyPlace &s, const CopyPlace &t, const QByteArray &source, const QByteArray &target)
     {
-        if (m_options.progress)
-            m_options.progress->begin_entry(s.native());
-    }
-
-    void end()
-    {
-        if (m_options.progress)
-            m_options.progress->end_entry();
-    }
-
-    void fail(const Place &place, int error)
-    {
-        if (place.top_target) {
-            const QString blamed = blame_target(m_target_text, error);
-            m_result.add(blamed, error);
-            return;
-        }
-        m_result.add(place.path(), error);
-    }
-
-    void note(const Place &place, FsResult::Problem problem, int error)
-    {
-        m_result.add(place.path(), problem, error);
-    }
-
-    int open_source(const Place &s, int flags)
-    {
-        if (!m_follow)
-            flags |= O_NOFOLLOW;
-        int fd = ::openat(s.dir, s.name, read_open_flags(m_noatime) | flags);
-        if (fd < 0 && m_noatime && refused_noatime(errno)) {
-            m_noatime = false;
-            fd = ::openat(s.dir, s.name, read_open_flags(false) | flags);
-        }
-        return fd;
-    }
-
-    // Anything but a folder, given what stat (or lstat) said about it.
-    void copy_other(const Place &s, const Place &t, const struct stat &st)
-    {
-        if (S_ISREG(st.st_mode))
-            copy_regular(s, t);
-        else if (S_ISLNK(st.st_mode))
-            copy_link(s, t, st);
-        else
-            copy_special(s, t, st);
-    }
-
-    void copy_regular(const Place &s, const Place &t)
-    {
-        begin(s);
-        // Non-blocking, so that a pipe put in the file's place cannot hang the copy.
-        UniqueFd in(open_source(s, O_NONBLOCK | O_NOCTTY));
+        m_entries.begin(s);
+        UniqueFd in(m_entries.open_source(s, O_DIRECTORY));
         struct stat st;
         if (!in.valid() || ::fstat(in.get(), &st) != 0) {
-            fail(s, errno);
-            return;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            in.reset();
-            if (S_ISDIR(st.st_mode))
-                fail(s, EISDIR);
-            else
-                copy_special(s, t, st);
-            return;
-        }
-        if (m_options.keep_hard_links && st.st_nlink > 1 && link_again(st, t))
-            return;
-        UniqueFd out;
-        bool cloned = false;
-#ifdef __APPLE__
-        // A clone shares the blocks until either side changes: instant, and no space used.
-        if (::fclonefileat(in.get(), t.dir, t.name, 0) == 0) {
-            cloned = true;
-            out.reset(::openat(t.dir, t.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-            if (!out.valid()) {
-                const int error = errno;
-                ::unlinkat(t.dir, t.name, 0);
-                fail(t, error);
-                return;
-            }
-        } else if (errno == EEXIST) {
-            fail(t, EEXIST);
-            return;
-        }
-#endif
-        if (!cloned) {
-            out.reset(::openat(t.dir, t.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-            if (!out.valid()) {
-                fail(t, errno);
-                return;
-            }
-        }
-        bool at_target = true;
-        int error = 0;
-        if (cloned) {
-            if (m_options.progress)
-                m_options.progress->add_bytes(st.st_size);
-        } else {
-            error = m_content.copy(in.get(), out.get(), st, at_target);
-        }
-        struct stat made = {};
-        int mode_error = 0;
-        int times_error = 0;
-        if (error == 0) {
-            at_target = true;
-            if (::fstat(out.get(), &made) != 0) {
-                error = errno;
-            } else {
-                const MetadataCalls &calls = metadata_calls();
-                struct timespec times[2];
-                file_times(st, times);
-                if (calls.set_mode(out.get(), kept_mode(st, made)) != 0)
-                    mode_error = errno;
-                if (calls.set_times(out.get(), times) != 0)
-                    times_error = errno;
-#ifndef __linux__
-                if (m_options.durable && ::fsync(out.get()) != 0)
-                    error = errno;
-#endif
-                if (error == 0)
-                    error = out.close_checked();
-            }
-        }
-        if (error != 0) {
-            // Half a file looks whole to whoever finds it: take it away again.
-            out.reset();
-            ::unlinkat(t.dir, t.name, 0);
-            if (error == ECANCELED)
-                m_cancelled = true;
-            else
-                fail(at_target ? t : s, error);
-            return;
-        }
-        // The content is whole, so the file stays even where its metadata could not be set.
-        if (mode_error)
-            note(t, FsResult::Problem::PermissionsNotKept, mode_error);
-        if (times_error)
-            note(t, FsResult::Problem::TimesNotKept, times_error);
-        if (m_options.record) {
-            m_options.record->note_copied(st);
-            m_options.record->note_made(made);
-        }
-        if (m_options.keep_hard_links && st.st_nlink > 1)
-            m_hard_links.emplace(FileIdentity::of(st), t.native());
-        end();
-    }
-
-    // Another name of a file already copied: one more name of its copy. False
-    // when that cannot be done here and the file is to be copied instead.
-    bool link_again(const struct stat &st, const Place &t)
-    {
-        const auto it = m_hard_links.find(FileIdentity::of(st));
-        if (it == m_hard_links.end())
-            return false;
-        QByteArray leaf;
-        const int dir = open_parent(it->second, leaf);
-        if (dir == -1)
-            return false;
-        const int linked = ::linkat(dir, leaf.constData(), t.dir, t.name, 0);
-        const int error = errno;
-        close_parent(dir);
-        if (linked != 0) {
-            if (error != EEXIST)
-                return false; // no hard links on this volume, or too many: copy
-            fail(t, EEXIST);
-            return true;
-        }
-        struct stat made;
-        if (m_options.record) {
-            m_options.record->note_copied(st);
-            if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
-                m_options.record->note_made(made);
-        }
-        end();
-        return true;
-    }
-
-    void copy_link(const Place &s, const Place &t, const struct stat &st)
-    {
-        begin(s);
-        QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, Qt::Uninitialized);
-        for (;;) {
-            const ssize_t n = ::readlinkat(s.dir, s.name, link.data(), size_t(link.size()));
-            if (n < 0) {
-                fail(s, errno);
-                return;
-            }
-            if (n < link.size()) {
-                link.truncate(n);
-                break;
-            }
-            link.resize(link.size() * 2);
-        }
-        if (::symlinkat(link.constData(), t.dir, t.name) != 0) {
-            fail(t, errno);
-            return;
-        }
-        struct timespec times[2];
-        file_times(st, times);
-        if (metadata_calls().set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0 && errno != EOPNOTSUPP)
-            note(t, FsResult::Problem::TimesNotKept, errno);
-        note_made_at(st, t);
-        end();
-    }
-
-    // Pipes, sockets and devices are made anew: reading one could block or never end.
-    void copy_special(const Place &s, const Place &t, const struct stat &st)
-    {
-        begin(s);
-#ifdef __APPLE__
-        const int made = S_ISFIFO(st.st_mode) ? ::mkfifo(t.native().constData(), 0600) : (errno = ENOTSUP, -1);
-#else
-        const int made = ::mknodat(t.dir, t.name, (st.st_mode & S_IFMT) | 0600, st.st_rdev);
-#endif
-        if (made != 0) {
-            fail(t, errno);
-            return;
-        }
-        struct stat now;
-        if (::fstatat(t.dir, t.name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
-            fail(t, errno);
-            return;
-        }
-        const MetadataCalls &calls = metadata_calls();
-        struct timespec times[2];
-        file_times(st, times);
-        if (calls.set_mode_at(t.dir, t.name, kept_mode(st, now), 0) != 0)
-            note(t, FsResult::Problem::PermissionsNotKept, errno);
-        if (calls.set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0)
-            note(t, FsResult::Problem::TimesNotKept, errno);
-        note_made_at(st, t);
-        end();
-    }
-
-    void note_made_at(const struct stat &source, const Place &t)
-    {
-        if (!m_options.record)
-            return;
-        m_options.record->note_copied(source);
-        struct stat made;
-        if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
-            m_options.record->note_made(made);
-    }
-
-    void copy_tree(const Place &s, const Place &t, const QByteArray &source, const QByteArray &target)
-    {
-        begin(s);
-        UniqueFd in(open_source(s, O_DIRECTORY));
-        struct stat st;
-        if (!in.valid() || ::fstat(in.get(), &st) != 0) {
-            fail(s, errno);
+            m_entries.fail(s, errno);
             return;
         }
         // A link below that leads up here or higher would copy the tree forever.
@@ -398,15 +123,15 @@ private:
     }
 
     // Creates a folder that only its owner may use until its own bits are set.
-    UniqueFd make_folder(const Place &t, struct stat &made)
+    UniqueFd make_folder(const CopyPlace &t, struct stat &made)
     {
         if (::mkdirat(t.dir, t.name, 0700) != 0) {
-            fail(t, errno);
+            m_entries.fail(t, errno);
             return UniqueFd();
         }
         UniqueFd fd(::openat(t.dir, t.name, folder_open_flags));
         if (!fd.valid() || ::fstat(fd.get(), &made) != 0) {
-            fail(t, errno);
+            m_entries.fail(t, errno);
             return UniqueFd();
         }
         m_made_folders.insert(FileIdentity::of(made));
@@ -424,13 +149,13 @@ private:
     void enter(size_t parent_index, const char *name, bool via_link)
     {
         const Folder &parent = m_stack[parent_index];
-        const Place s{parent.source_fd.get(), name, &parent.source};
-        const Place t{parent.target_fd.get(), name, &parent.target};
-        begin(s);
-        UniqueFd in(open_source(s, O_DIRECTORY));
+        const CopyPlace s{parent.source_fd.get(), name, &parent.source};
+        const CopyPlace t{parent.target_fd.get(), name, &parent.target};
+        m_entries.begin(s);
+        UniqueFd in(m_entries.open_source(s, O_DIRECTORY));
         struct stat st;
         if (!in.valid() || ::fstat(in.get(), &st) != 0) {
-            fail(s, errno);
+            m_entries.fail(s, errno);
             return;
         }
         const FileIdentity id = FileIdentity::of(st);
@@ -438,11 +163,11 @@ private:
             // The copy being made, inside its own source: left out. A link to it
             // is an entry of the source that the copy cannot hold.
             if (via_link)
-                note(s, FsResult::Problem::LinkCycle, ELOOP);
+                m_entries.note(s, FsResult::Problem::LinkCycle, ELOOP);
             return;
         }
         if (m_on_path.count(id) || m_above.count(id)) {
-            note(s, FsResult::Problem::LinkCycle, ELOOP);
+            m_entries.note(s, FsResult::Problem::LinkCycle, ELOOP);
             return;
         }
         struct stat target_st;
@@ -490,35 +215,35 @@ private:
             p += length + 1;
             if (stopping())
                 break;
-            const Place s{f.source_fd.get(), name, &f.source};
-            const Place t{f.target_fd.get(), name, &f.target};
+            const CopyPlace s{f.source_fd.get(), name, &f.source};
+            const CopyPlace t{f.target_fd.get(), name, &f.target};
             if (type == char(DT_DIR)) {
                 add_subfolder(f, name, length, false);
                 continue;
             }
             if (type == char(DT_REG)) {
-                copy_regular(s, t);
+                m_entries.copy_regular(s, t);
                 continue;
             }
             struct stat entry_st;
             bool link = type == char(DT_LNK);
             if (type == char(DT_UNKNOWN)) {
                 if (::fstatat(s.dir, name, &entry_st, AT_SYMLINK_NOFOLLOW) != 0) {
-                    fail(s, errno);
+                    m_entries.fail(s, errno);
                     continue;
                 }
                 link = S_ISLNK(entry_st.st_mode);
             }
             if (link || type != char(DT_UNKNOWN)) {
                 if (::fstatat(s.dir, name, &entry_st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-                    fail(s, errno); // a dangling link among them
+                    m_entries.fail(s, errno); // a dangling link among them
                     continue;
                 }
             }
             if (S_ISDIR(entry_st.st_mode))
                 add_subfolder(f, name, length, link);
             else
-                copy_other(s, t, entry_st);
+                m_entries.copy_other(s, t, entry_st);
         }
     }
 
@@ -574,22 +299,19 @@ private:
         if (m_options.durable && ::fsync(f.target_fd.get()) != 0)
             m_result.add(path, errno);
 #endif
-        end();
+        m_entries.end();
     }
 
     const TreeCopier::Options m_options;
     const bool m_follow;
-    bool m_noatime = true;
     bool m_cancelled = false;
     bool m_aborted = false;
-    QString m_target_text;
     FsResult m_result;
-    ContentCopy m_content;
+    EntryCopier m_entries; // after the result, which it adds to
     std::vector<Folder> m_stack;   // the folders on the current path, the deepest last
     FileIdentitySet m_on_path;     // the source folders in m_stack
     FileIdentitySet m_above;       // the folders above the source
     FileIdentitySet m_made_folders; // every folder the copy made
-    std::unordered_map<FileIdentity, QByteArray, FileIdentityHash> m_hard_links; // copied file -> its copy
 };
 
 } // namespace
@@ -601,6 +323,6 @@ TreeCopier::TreeCopier(const Options &options)
 
 FsResult TreeCopier::copy(const QString &source, const QString &target) const
 {
-    CopyRun run(m_options);
+    CopyRun run(m_options, target);
     return run.run(source, target);
 }

@@ -1,0 +1,300 @@
+#include "fs/entrycopier.h"
+
+#include "fs/copyrecord.h"
+#include "fs/fsprogress.h"
+#include "fs/metadatacalls.h"
+#include "fs/pathchecks.h"
+#include "fs/posixio.h"
+#include "fs/uniquefd.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef __APPLE__
+#include <sys/clonefile.h>
+#endif
+
+QByteArray CopyPlace::native() const
+{
+    return folder ? join_native(*folder, name, std::strlen(name)) : *whole;
+}
+
+QString CopyPlace::path() const
+{
+    return QFile::decodeName(native());
+}
+
+mode_t kept_mode(const struct stat &source, const struct stat &made)
+{
+    mode_t mode = source.st_mode & 07777;
+    if ((mode & (S_ISUID | S_ISGID)) && (made.st_uid != source.st_uid || made.st_gid != source.st_gid))
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    return mode;
+}
+
+EntryCopier::EntryCopier(const TreeCopier::Options &options, FsResult &result, const QString &target_text)
+    : m_options(options)
+    , m_follow(options.links == TreeCopier::Links::Follow)
+    , m_target_text(target_text)
+    , m_result(result)
+    , m_content(options.progress)
+{
+}
+
+bool EntryCopier::cancelled() const
+{
+    return m_cancelled;
+}
+
+void EntryCopier::begin(const CopyPlace &s)
+{
+    if (m_options.progress)
+        m_options.progress->begin_entry(s.native());
+}
+
+void EntryCopier::end()
+{
+    if (m_options.progress)
+        m_options.progress->end_entry();
+}
+
+void EntryCopier::fail(const CopyPlace &place, int error)
+{
+    if (place.top_target) {
+        const QString blamed = blame_target(m_target_text, error);
+        m_result.add(blamed, error);
+        return;
+    }
+    m_result.add(place.path(), error);
+}
+
+void EntryCopier::note(const CopyPlace &place, FsResult::Problem problem, int error)
+{
+    m_result.add(place.path(), problem, error);
+}
+
+int EntryCopier::open_source(const CopyPlace &s, int flags)
+{
+    if (!m_follow)
+        flags |= O_NOFOLLOW;
+    int fd = ::openat(s.dir, s.name, read_open_flags(m_noatime) | flags);
+    if (fd < 0 && m_noatime && refused_noatime(errno)) {
+        m_noatime = false;
+        fd = ::openat(s.dir, s.name, read_open_flags(false) | flags);
+    }
+    return fd;
+}
+
+// Anything but a folder, given what stat (or lstat) said about it.
+void EntryCopier::copy_other(const CopyPlace &s, const CopyPlace &t, const struct stat &st)
+{
+    if (S_ISREG(st.st_mode))
+        copy_regular(s, t);
+    else if (S_ISLNK(st.st_mode))
+        copy_link(s, t, st);
+    else
+        copy_special(s, t, st);
+}
+
+void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
+{
+    begin(s);
+    // Non-blocking, so that a pipe put in the file's place cannot hang the copy.
+    UniqueFd in(open_source(s, O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    if (!in.valid() || ::fstat(in.get(), &st) != 0) {
+        fail(s, errno);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        in.reset();
+        if (S_ISDIR(st.st_mode))
+            fail(s, EISDIR);
+        else
+            copy_special(s, t, st);
+        return;
+    }
+    if (m_options.keep_hard_links && st.st_nlink > 1 && link_again(st, t))
+        return;
+    UniqueFd out;
+    bool cloned = false;
+#ifdef __APPLE__
+    // A clone shares the blocks until either side changes: instant, and no space used.
+    if (::fclonefileat(in.get(), t.dir, t.name, 0) == 0) {
+        cloned = true;
+        out.reset(::openat(t.dir, t.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!out.valid()) {
+            const int error = errno;
+            ::unlinkat(t.dir, t.name, 0);
+            fail(t, error);
+            return;
+        }
+    } else if (errno == EEXIST) {
+        fail(t, EEXIST);
+        return;
+    }
+#endif
+    if (!cloned) {
+        out.reset(::openat(t.dir, t.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!out.valid()) {
+            fail(t, errno);
+            return;
+        }
+    }
+    bool at_target = true;
+    int error = 0;
+    if (cloned) {
+        if (m_options.progress)
+            m_options.progress->add_bytes(st.st_size);
+    } else {
+        error = m_content.copy(in.get(), out.get(), st, at_target);
+    }
+    struct stat made = {};
+    int mode_error = 0;
+    int times_error = 0;
+    if (error == 0) {
+        at_target = true;
+        if (::fstat(out.get(), &made) != 0) {
+            error = errno;
+        } else {
+            const MetadataCalls &calls = metadata_calls();
+            struct timespec times[2];
+            file_times(st, times);
+            if (calls.set_mode(out.get(), kept_mode(st, made)) != 0)
+                mode_error = errno;
+            if (calls.set_times(out.get(), times) != 0)
+                times_error = errno;
+#ifndef __linux__
+            if (m_options.durable && ::fsync(out.get()) != 0)
+                error = errno;
+#endif
+            if (error == 0)
+                error = out.close_checked();
+        }
+    }
+    if (error != 0) {
+        // Half a file looks whole to whoever finds it: take it away again.
+        out.reset();
+        ::unlinkat(t.dir, t.name, 0);
+        if (error == ECANCELED)
+            m_cancelled = true;
+        else
+            fail(at_target ? t : s, error);
+        return;
+    }
+    // The content is whole, so the file stays even where its metadata could not be set.
+    if (mode_error)
+        note(t, FsResult::Problem::PermissionsNotKept, mode_error);
+    if (times_error)
+        note(t, FsResult::Problem::TimesNotKept, times_error);
+    if (m_options.record) {
+        m_options.record->note_copied(st);
+        m_options.record->note_made(made);
+    }
+    if (m_options.keep_hard_links && st.st_nlink > 1)
+        m_hard_links.emplace(FileIdentity::of(st), t.native());
+    end();
+}
+
+// Another name of a file already copied: one more name of its copy. False
+// when that cannot be done here and the file is to be copied instead.
+bool EntryCopier::link_again(const struct stat &st, const CopyPlace &t)
+{
+    const auto it = m_hard_links.find(FileIdentity::of(st));
+    if (it == m_hard_links.end())
+        return false;
+    QByteArray leaf;
+    const int dir = open_parent(it->second, leaf);
+    if (dir == -1)
+        return false;
+    const int linked = ::linkat(dir, leaf.constData(), t.dir, t.name, 0);
+    const int error = errno;
+    close_parent(dir);
+    if (linked != 0) {
+        if (error != EEXIST)
+            return false; // no hard links on this volume, or too many: copy
+        fail(t, EEXIST);
+        return true;
+    }
+    struct stat made;
+    if (m_options.record) {
+        m_options.record->note_copied(st);
+        if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
+            m_options.record->note_made(made);
+    }
+    end();
+    return true;
+}
+
+void EntryCopier::copy_link(const CopyPlace &s, const CopyPlace &t, const struct stat &st)
+{
+    begin(s);
+    QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::readlinkat(s.dir, s.name, link.data(), size_t(link.size()));
+        if (n < 0) {
+            fail(s, errno);
+            return;
+        }
+        if (n < link.size()) {
+            link.truncate(n);
+            break;
+        }
+        link.resize(link.size() * 2);
+    }
+    if (::symlinkat(link.constData(), t.dir, t.name) != 0) {
+        fail(t, errno);
+        return;
+    }
+    struct timespec times[2];
+    file_times(st, times);
+    if (metadata_calls().set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0 && errno != EOPNOTSUPP)
+        note(t, FsResult::Problem::TimesNotKept, errno);
+    note_made_at(st, t);
+    end();
+}
+
+// Pipes, sockets and devices are made anew: reading one could block or never end.
+void EntryCopier::copy_special(const CopyPlace &s, const CopyPlace &t, const struct stat &st)
+{
+    begin(s);
+#ifdef __APPLE__
+    const int made = S_ISFIFO(st.st_mode) ? ::mkfifo(t.native().constData(), 0600) : (errno = ENOTSUP, -1);
+#else
+    const int made = ::mknodat(t.dir, t.name, (st.st_mode & S_IFMT) | 0600, st.st_rdev);
+#endif
+    if (made != 0) {
+        fail(t, errno);
+        return;
+    }
+    struct stat now;
+    if (::fstatat(t.dir, t.name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        fail(t, errno);
+        return;
+    }
+    const MetadataCalls &calls = metadata_calls();
+    struct timespec times[2];
+    file_times(st, times);
+    if (calls.set_mode_at(t.dir, t.name, kept_mode(st, now), 0) != 0)
+        note(t, FsResult::Problem::PermissionsNotKept, errno);
+    if (calls.set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0)
+        note(t, FsResult::Problem::TimesNotKept, errno);
+    note_made_at(st, t);
+    end();
+}
+
+void EntryCopier::note_made_at(const struct stat &source, const CopyPlace &t)
+{
+    if (!m_options.record)
+        return;
+    m_options.record->note_copied(source);
+    struct stat made;
+    if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
+        m_options.record->note_made(made);
+}
+

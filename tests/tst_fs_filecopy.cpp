@@ -1,0 +1,302 @@
+#include "fs/fileops.h"
+#include "fs/fsprogress.h"
+#include "support/filetree.h"
+#include "support/refusedmetadata.h"
+#include "support/testenvironment.h"
+#include "support/testmount.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What a copy does with each file: holes stay holes, set-ID bits go with another
+// owner, a file that changes while copied is copied to its current end, content
+// stays where a volume refuses metadata, and a long copy reports its progress
+// and stops when asked.
+
+namespace {
+
+// Data at the given places of a file of `size` bytes, holes everywhere else.
+bool write_sparse(const QString &path, qint64 size, const QList<qint64> &data_at, const QByteArray &data)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    bool ok = fd >= 0 && ::ftruncate(fd, size) == 0;
+    for (qint64 at : data_at)
+        ok = ok && ::pwrite(fd, data.constData(), size_t(data.size()), at) == data.size();
+    return fd >= 0 && ::close(fd) == 0 && ok;
+}
+
+QByteArray read_at(const QString &path, off_t at, qsizetype length)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    const int fd = ::open(native(path).constData(), O_RDONLY);
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, bytes.data(), size_t(length), at);
+    if (fd >= 0)
+        ::close(fd);
+    return n == length ? bytes : QByteArray();
+}
+
+} // namespace
+
+class TestFsFileCopy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copy_keeps_holes_data();
+    void copy_keeps_holes();
+    void copy_clears_set_id_bits_for_another_owner_data();
+    void copy_clears_set_id_bits_for_another_owner();
+    void copy_reads_to_the_current_end_data();
+    void copy_reads_to_the_current_end();
+    void copy_keeps_content_where_metadata_is_refused_data();
+    void copy_keeps_content_where_metadata_is_refused();
+    void copy_reports_progress_and_stops_when_cancelled_data();
+    void copy_reports_progress_and_stops_when_cancelled();
+};
+
+void TestFsFileCopy::copy_keeps_holes_data()
+{
+    QTest::addColumn<QList<qint64>>("data_at");
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("data in the middle") << QList<qint64>{512 * mib};
+    QTest::newRow("data at the end") << QList<qint64>{1024 * mib - 4096};
+    QTest::newRow("data at the start and further on") << QList<qint64>{0, 700 * mib};
+}
+
+// A 1 GB file with a few KB of data fits a volume with room for the data.
+void TestFsFileCopy::copy_keeps_holes()
+{
+    QFETCH(QList<qint64>, data_at);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("sparse"));
+    const TestMount mounted = TestMount::tmpfs(work, "16m");
+    SKIP_UNLESS_MOUNTED(mounted);
+    const off_t size = 1024 * 1024 * 1024;
+    QByteArray data(4096, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char('a' + i % 23);
+    const QString source = work + QStringLiteral("/sparse.img");
+    QVERIFY(write_sparse(source, size, data_at, data));
+
+    const QString target = work + QStringLiteral("/copy.img");
+    const FsResult result = copy_item(source, target);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    struct stat st;
+    QVERIFY(::stat(native(target).constData(), &st) == 0);
+    QCOMPARE(st.st_size, size);
+    QVERIFY2(qint64(st.st_blocks) * 512 <= 4 * 4096 * data_at.size(), qPrintable(QString::number(st.st_blocks)));
+    for (qint64 at : data_at)
+        QCOMPARE(read_at(target, off_t(at), data.size()), data);
+    QCOMPARE(read_at(target, 256 * 1024 * 1024 + 1000, 8), QByteArray(8, '\0'));
+}
+
+void TestFsFileCopy::copy_clears_set_id_bits_for_another_owner_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<uint>("expected");
+    QTest::newRow("file of another owner") << false << 1234u << 0u << 04755u << 0755u;
+    QTest::newRow("file of another group") << false << 0u << 1234u << 02755u << 0755u;
+    QTest::newRow("file of the copy's owner and group") << false << 0u << 0u << 06755u << 06755u;
+    QTest::newRow("folder of another group") << true << 0u << 1234u << 02775u << 0775u;
+}
+
+// The copy belongs to whoever copies; set-ID bits would hand that user's rights out.
+void TestFsFileCopy::copy_clears_set_id_bits_for_another_owner()
+{
+    QFETCH(bool, folder);
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    QFETCH(uint, expected);
+    if (::geteuid() != 0)
+        QSKIP("giving the source another owner needs root");
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("setid"));
+    const QString source = work + QStringLiteral("/source");
+    if (folder)
+        QVERIFY(QDir().mkpath(source));
+    else
+        QVERIFY(write_file(source, "program"));
+    // Changing the owner clears the bits, so they are set afterwards.
+    QVERIFY(::chown(native(source).constData(), uid, gid) == 0);
+    QVERIFY(::chmod(native(source).constData(), mode) == 0);
+
+    const QString target = work + QStringLiteral("/target");
+    const FsResult result = copy_item(source, target);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    struct stat st;
+    QVERIFY(::stat(native(target).constData(), &st) == 0);
+    QCOMPARE(uint(st.st_mode & 07777), expected);
+    QCOMPARE(st.st_uid, ::geteuid());
+}
+
+void TestFsFileCopy::copy_reads_to_the_current_end_data()
+{
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<bool>("sparse");
+    QTest::newRow("file grows while copied") << true << false;
+    QTest::newRow("file shrinks while copied") << false << false;
+    QTest::newRow("file with holes grows while copied") << true << true;
+    QTest::newRow("file with holes shrinks while copied") << false << true;
+}
+
+// The copy holds the file to the end it has when the copy reaches it: nothing
+// is cut off at the size it had when it was opened, nothing is left over from it.
+void TestFsFileCopy::copy_reads_to_the_current_end()
+{
+    QFETCH(bool, grow);
+    QFETCH(bool, sparse);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("changing"));
+    const QString source = work + QStringLiteral("/log.bin");
+    const qint64 mib = 1024 * 1024;
+    QByteArray block(mib, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char(i * 7 + i / 4096);
+    if (sparse) {
+        QList<qint64> at;
+        for (int m = 0; m < 20; ++m) {
+            if (m < 10 || m >= 16)
+                at << m * mib;
+        }
+        QVERIFY(write_sparse(source, 20 * mib, at, block));
+    } else {
+        QVERIFY(write_file(source, block.repeated(20)));
+    }
+
+    bool changed = false;
+    FsProgress progress([&] {
+        if (changed || progress.bytes_done() < 4 * mib)
+            return;
+        changed = true;
+        if (grow) {
+            QFile f(source);
+            if (f.open(QIODevice::Append))
+                f.write(QByteArray(mib + 5, 'g'));
+        } else {
+            ::truncate(native(source).constData(), 9 * mib + 5);
+        }
+    });
+    const QString target = work + QStringLiteral("/copy.bin");
+    const FsResult result = copy_item(source, target, &progress);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QVERIFY(changed);
+    const QByteArray expected = read_file(source);
+    QCOMPARE(expected.size(), grow ? 21 * mib + 5 : 9 * mib + 5);
+    QVERIFY(read_file(target) == expected);
+}
+
+void TestFsFileCopy::copy_keeps_content_where_metadata_is_refused_data()
+{
+    QTest::addColumn<bool>("refuse_mode");
+    QTest::addColumn<bool>("refuse_times");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("permissions refused") << true << false << int(FsResult::Problem::PermissionsNotKept)
+                                         << "copied, but its permissions could not be kept";
+    QTest::newRow("times refused") << false << true << int(FsResult::Problem::TimesNotKept)
+                                   << "copied, but its times could not be kept";
+}
+
+// Many FAT, exFAT and network volumes answer chmod with EPERM: the copies are
+// whole all the same, so they stay, and the user learns what was not kept.
+void TestFsFileCopy::copy_keeps_content_where_metadata_is_refused()
+{
+    QFETCH(bool, refuse_mode);
+    QFETCH(bool, refuse_times);
+    QFETCH(int, problem);
+    QFETCH(QString, text);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("refused"));
+    const QString source = work + QStringLiteral("/source");
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+    QVERIFY(write_file(source + QStringLiteral("/a.txt"), "alpha"));
+    const QByteArray big(70000, 'b');
+    QVERIFY(write_file(source + QStringLiteral("/sub/b.bin"), big));
+
+    const QString target = work + QStringLiteral("/target");
+    FsResult result;
+    {
+        const RefusedMetadata refused(refuse_mode, refuse_times);
+        result = copy_item(source, target);
+    }
+    QCOMPARE(read_file(target + QStringLiteral("/a.txt")), QByteArray("alpha"));
+    QVERIFY(read_file(target + QStringLiteral("/sub/b.bin")) == big);
+    QStringList paths;
+    for (const FsResult::Failure &f : result.failures()) {
+        QCOMPARE(int(f.problem), problem);
+        QCOMPARE(f.error, EPERM);
+        paths << f.path;
+    }
+    paths.sort();
+    QCOMPARE(paths, (QStringList{target, target + QStringLiteral("/a.txt"), target + QStringLiteral("/sub"),
+                                 target + QStringLiteral("/sub/b.bin")}));
+    QVERIFY2(result.message().split(QLatin1Char('\n')).contains(target + QStringLiteral("/a.txt: ") + text),
+             qPrintable(result.message()));
+}
+
+void TestFsFileCopy::copy_reports_progress_and_stops_when_cancelled_data()
+{
+    QTest::addColumn<bool>("within_big_file");
+    QTest::newRow("between files") << false;
+    QTest::newRow("within a large file") << true;
+}
+
+// Whatever was finished stays, the file being written goes, nothing else is
+// touched, and the result tells a stop from a failure.
+void TestFsFileCopy::copy_reports_progress_and_stops_when_cancelled()
+{
+    QFETCH(bool, within_big_file);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("cancel"));
+    const QString source = work + QStringLiteral("/source");
+    QVERIFY(QDir().mkpath(source));
+    QMap<QString, QByteArray> contents;
+    for (int i = 0; i < 4; ++i)
+        contents.insert(QStringLiteral("small%1.txt").arg(i), QByteArray(100 + i, char('a' + i)));
+    contents.insert(QStringLiteral("big.bin"), QByteArray(20 * 1024 * 1024, 'B'));
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+        QVERIFY(write_file(source + QLatin1Char('/') + it.key(), it.value()));
+
+    QStringList seen;
+    FsProgress progress([&] {
+        const QString current = progress.current_entry();
+        if (seen.isEmpty() || seen.constLast() != current)
+            seen << current;
+        const bool in_big = current.endsWith(QLatin1String("/big.bin"));
+        if (within_big_file ? in_big : progress.entries_done() == 2)
+            progress.cancel();
+    });
+    const QString target = work + QStringLiteral("/target");
+    const FsResult result = copy_item(source, target, &progress);
+    QVERIFY(result.cancelled());
+    QVERIFY(!result.ok());
+    QVERIFY(result.failures().isEmpty());
+    QCOMPARE(result.message(), QStringLiteral("Cancelled."));
+
+    const QStringList copied = list_tree(target);
+    qint64 bytes = 0;
+    for (const QString &name : copied) {
+        QVERIFY2(read_file(target + QLatin1Char('/') + name) == contents.value(name), qPrintable(name));
+        bytes += contents.value(name).size();
+    }
+    for (const QString &path : seen)
+        QVERIFY2(path.startsWith(source + QLatin1Char('/')), qPrintable(path));
+    if (within_big_file) {
+        QVERIFY(!copied.contains(QStringLiteral("big.bin")));
+        QVERIFY(seen.constLast().endsWith(QLatin1String("/big.bin")));
+        QVERIFY(progress.bytes_done() > bytes);
+    } else {
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(progress.bytes_done(), bytes);
+    }
+}
+
+VANTREL_TEST_GUILESS_MAIN(TestFsFileCopy)
+#include "tst_fs_filecopy.moc"
