@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/fontparams.h"
+#include "settings/uithemesource.h"
 #include "settings/uithemetable.h"
 
 #include <QMainWindow>
@@ -21,7 +22,11 @@ class ExplorerPane;
 
 // The main window: a toolbar over one or two panes that share one file-system
 // model, styled by a UI colour theme and restored from the settings store.
-class Vantrel : public QMainWindow
+//
+// Its methods live by behaviour: the window and its active pane here, the toolbar
+// and its commands in app/toolbar.cpp, the appearance in settings/appearance.cpp,
+// loading and storing the settings in settings/settingsstore.cpp.
+class Vantrel : public QMainWindow, public UiThemeSource
 {
     Q_OBJECT
 
@@ -57,6 +62,7 @@ public:
     // Takes new font parameters, stores the five font keys and applies them.
     void update_font_settings(const FontParams &params, int input_size);
     void update_extensions(bool hide);
+    UiTheme current_ui_colors() const override;
 
     // Whether the right pane is shown (or will be once the window is).
     bool is_dual() const;
@@ -103,8 +109,13 @@ protected:
 private:
     std::unique_ptr<QFileIconProvider> icon_provider;
 
+    ExplorerPane *create_pane();
     // The icon size and the five font fields, with this input field size.
     void apply_appearance(ExplorerPane *pane, int input_size);
     // The input field size for the present view: dual or single.
     int current_input_size() const;
+    // Writes every key the close stores, pane groups last.
+    void save_settings();
+    // The one writer of the five font keys.
+    void store_font_settings();
 };

@@ -1,8 +1,7 @@
 #include "pane/explorerpane.h"
 
-#include "app/vantrel.h"
 #include "pane/recursivesearchproxymodel.h"
-#include "settings/settingskeys.h"
+#include "settings/uithemesource.h"
 #include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
@@ -11,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -19,19 +17,17 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
-ExplorerPane::ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_model, int icon_size,
+ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size,
                            bool hide_ext)
     : QWidget(parent_window)
     , main_window(parent_window)
@@ -120,11 +116,10 @@ ExplorerPane::ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_mode
     table->setShowGrid(false);
     table->setSortingEnabled(true);
     table->sortByColumn(0, Qt::AscendingOrder);
-    // Room for names, and no bare header strip to the right of the last column.
+    // Room for names; the other widths are the table's own.
     table->setColumnWidth(0, 250);
     table->setColumnWidth(2, 100);
     table->setColumnWidth(3, 150);
-    table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QAbstractItemView::doubleClicked, this, &ExplorerPane::on_table_double_clicked);
@@ -191,7 +186,7 @@ QList<QAbstractItemView *> ExplorerPane::views() const
 
 QString ExplorerPane::input_style(const QString &color, int font_size) const
 {
-    const UiTheme theme = main_window->ui_themes.theme_or_default(main_window->current_ui_theme);
+    const UiTheme theme = ui_colors_for(this);
     return QStringLiteral("QLineEdit {\n"
                           "    padding: 6px;\n"
                           "    border-radius: 6px;\n"
@@ -270,159 +265,10 @@ void ExplorerPane::set_view_mode(const QString &mode)
 
 void ExplorerPane::set_active()
 {
-    main_window->set_active_pane(this);
+    emit activation_requested(this);
 }
 
 QAbstractItemView *ExplorerPane::active_view() const
 {
     return qobject_cast<QAbstractItemView *>(view_stack->currentWidget());
-}
-
-void ExplorerPane::leave_search()
-{
-    {
-        const QSignalBlocker blocker(search_input);
-        search_input->clear();
-    }
-    for (QAbstractItemView *view : views())
-        view->setModel(proxy_model);
-    proxy_model->setFilterFixedString(QString());
-}
-
-void ExplorerPane::navigate(const QString &raw_path)
-{
-    const QString path = QDir::cleanPath(raw_path);
-    if (!QFileInfo::exists(path))
-        return;
-
-    if (!search_input->text().isEmpty())
-        leave_search();
-
-    current_path = path;
-    path_input->setText(path);
-
-    const QModelIndex source_index = model->index(path);
-    if (source_index.isValid()) {
-        const QModelIndex tree_index = tree_proxy->mapFromSource(source_index);
-        tree->setCurrentIndex(tree_index);
-        tree->scrollTo(tree_index);
-    }
-
-    proxy_model->setRootSourceIndex(source_index);
-    const QModelIndex view_root = proxy_model->mapFromSource(source_index);
-    for (QAbstractItemView *view : views())
-        view->setRootIndex(view_root);
-
-    if (!updating_history) {
-        if (history_index < history.size() - 1)
-            history.erase(history.begin() + history_index + 1, history.end());
-        if (history.isEmpty() || history.last() != path) {
-            history.append(path);
-            ++history_index;
-        }
-    }
-
-    if (main_window->active_pane == this)
-        main_window->update_nav_buttons();
-}
-
-void ExplorerPane::navigate_to_path_input()
-{
-    navigate(path_input->text());
-}
-
-void ExplorerPane::on_tree_clicked(const QModelIndex &index)
-{
-    set_active();
-    const QString path = model->filePath(tree_proxy->mapToSource(index));
-    if (QFileInfo(path).isDir())
-        navigate(path);
-}
-
-QString ExplorerPane::get_path_from_index(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return QString();
-    if (active_view()->model() == search_proxy) {
-        const QModelIndex source = search_proxy->mapToSource(index);
-        const QStandardItem *item = search_results_model->item(source.row(), 0);
-        return item ? item->data(Qt::UserRole).toString() : QString();
-    }
-    return model->filePath(proxy_model->mapToSource(index));
-}
-
-void ExplorerPane::on_table_double_clicked(const QModelIndex &index)
-{
-    set_active();
-    const QString path = get_path_from_index(index);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).isDir())
-        navigate(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void ExplorerPane::go_back()
-{
-    if (history_index > 0) {
-        --history_index;
-        updating_history = true;
-        navigate(history.at(history_index));
-        updating_history = false;
-    }
-}
-
-void ExplorerPane::go_forward()
-{
-    if (history_index < history.size() - 1) {
-        ++history_index;
-        updating_history = true;
-        navigate(history.at(history_index));
-        updating_history = false;
-    }
-}
-
-void ExplorerPane::go_up()
-{
-    // The folder part of the path; the parent of "/" is "/".
-    const QString up = QFileInfo(current_path).absolutePath();
-    if (QFileInfo::exists(up))
-        navigate(up);
-}
-
-void ExplorerPane::save_state(QSettings *settings, const QString &group, bool is_dual) const
-{
-    Q_UNUSED(is_dual);
-    settings->beginGroup(group);
-    settings->setValue(SettingsKeys::table_header, table->horizontalHeader()->saveState());
-    settings->setValue(SettingsKeys::internal_splitter, splitter->saveState());
-    settings->setValue(SettingsKeys::current_path, current_path);
-    settings->endGroup();
-}
-
-bool ExplorerPane::restore_state(QSettings *settings, const QString &group, bool is_dual)
-{
-    namespace K = SettingsKeys;
-    settings->beginGroup(group);
-    const QByteArray header = settings->value(K::table_header).toByteArray();
-    if (!header.isEmpty())
-        table->horizontalHeader()->restoreState(header);
-
-    QByteArray inner = settings->value(K::internal_splitter).toByteArray();
-    if (inner.isEmpty())
-        inner = settings->value(is_dual ? K::splitter_dual : K::splitter_single).toByteArray();
-    if (inner.isEmpty())
-        inner = settings->value(K::splitter).toByteArray();
-    if (!inner.isEmpty())
-        splitter->restoreState(inner);
-    else
-        splitter->setSizes({250, 750});
-
-    const QString path = settings->value(K::current_path).toString();
-    const bool navigated = !path.isEmpty() && QFileInfo::exists(path);
-    if (navigated)
-        navigate(path);
-    settings->endGroup();
-    return navigated;
 }

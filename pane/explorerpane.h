@@ -22,16 +22,20 @@ class FileListView;
 class FileTableView;
 class RecursiveSearchProxyModel;
 class RenameDelegate;
-class Vantrel;
 
 // One browsing pane: address and search fields over a folder tree and a stack of
-// three views of the current folder, with its own back/forward history.
+// three views of the current folder, with its own back/forward history. It tells
+// the window what happens through signals and reads the window's colour theme
+// through UiThemeSource.
+//
+// Its methods live by behaviour: layout and view settings here, navigation and
+// history in pane/navigation.cpp, its stored state in settings/panestate.cpp.
 class ExplorerPane : public QWidget
 {
     Q_OBJECT
 
 public:
-    ExplorerPane(Vantrel *parent_window, QFileSystemModel *shared_model, int icon_size = 24,
+    ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size = 24,
                  bool hide_ext = false);
 
     // Style sheet of the address and search fields in the current UI colour theme.
@@ -46,8 +50,11 @@ public:
 
     // "list" shows the table, "icons" the matrix, anything else the ordered list.
     void set_view_mode(const QString &mode);
+    // Asks the window to make this pane the active one.
     void set_active();
     QAbstractItemView *active_view() const;
+    // The three views in stack order: table, matrix, ordered list.
+    QList<QAbstractItemView *> views() const;
 
     // Navigation and history.
     void navigate(const QString &path);
@@ -67,7 +74,7 @@ public:
     // whether it navigated to the stored folder.
     bool restore_state(QSettings *settings, const QString &group, bool is_dual);
 
-    Vantrel *main_window;
+    QWidget *main_window;
     QFileSystemModel *model;
     ExplorerProxyModel *proxy_model;
     ExplorerProxyModel *tree_proxy;
@@ -93,11 +100,18 @@ public:
     int history_index = -1;
     bool updating_history = false;
 
+signals:
+    // The pane wants to be the one the toolbar acts on.
+    void activation_requested(ExplorerPane *pane);
+    // The pane has shown another folder or moved in its history.
+    void navigated(ExplorerPane *pane);
+    // The pane's menu asks for the next view mode in both panes.
+    void view_mode_toggle_requested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Ends a search shown in the pane: field cleared, views back on the folder model.
     void leave_search();
-    QList<QAbstractItemView *> views() const;
 };

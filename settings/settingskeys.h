@@ -36,8 +36,7 @@ inline const QString splitter_single = QStringLiteral("splitterSingle");
 inline const QString splitter = QStringLiteral("splitter");
 inline const QString current_path = QStringLiteral("currentPath");
 
-// Defaults of a missing key.
-inline const QString default_theme = QStringLiteral("Midnight Gold");
+// Defaults of a missing key; the default theme name is UiThemeTable::default_name.
 constexpr int default_icon_size = 24;
 constexpr bool default_hide_extensions = false;
 constexpr bool default_always_load_home = true;
