@@ -3,11 +3,11 @@
 #include "pane/explorerpane.h"
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
+#include "views/fileiconprovider.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QSettings>
@@ -53,8 +53,9 @@ Vantrel::Vantrel()
     model->setRootPath(QDir::rootPath());
     model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
     model->setReadOnly(false);
-    // Falls back to the style's icons where the platform has no icon theme.
-    icon_provider = std::make_unique<QFileIconProvider>();
+    // Falls back to the style's icons where the platform has no icon theme, and
+    // never reads a file to name its kind.
+    icon_provider = std::make_unique<FileIconProvider>();
     model->setIconProvider(icon_provider.get());
 
     pane_splitter = new QSplitter(Qt::Horizontal, central);

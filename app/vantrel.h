@@ -11,7 +11,7 @@
 
 class QAction;
 class QCloseEvent;
-class QFileIconProvider;
+class FileIconProvider;
 class QFileSystemModel;
 class QSettings;
 class QSplitter;
@@ -107,7 +107,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    std::unique_ptr<QFileIconProvider> icon_provider;
+    std::unique_ptr<FileIconProvider> icon_provider;
 
     ExplorerPane *create_pane();
     // The icon size and the five font fields, with this input field size.

@@ -38,9 +38,10 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     setStyleSheet(pane_border_style_sheet(false));
 
     proxy_model = new ExplorerProxyModel(this);
+    // The pane's own order, so that the two panes over one model sort on their own.
+    proxy_model->setOwnFolderOrder(true);
     proxy_model->setSourceModel(model);
     proxy_model->setHideExtensions(hide_ext);
-    proxy_model->setSortInSource(true);
     tree_proxy = new ExplorerProxyModel(this);
     tree_proxy->setSourceModel(model);
     tree_proxy->setFoldersOnly(true);
@@ -89,7 +90,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     tree->setModel(tree_proxy);
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QDir::rootPath();
-    tree->setRootIndex(tree_proxy->mapFromSource(model->index(tree_root)));
+    tree->setRootIndex(tree_proxy->mapFromFileSystem(model->index(tree_root)));
     tree->hideColumn(1);
     tree->hideColumn(2);
     tree->hideColumn(3);

@@ -39,13 +39,13 @@ void ExplorerPane::navigate(const QString &raw_path)
 
     const QModelIndex source_index = model->index(path);
     if (source_index.isValid()) {
-        const QModelIndex tree_index = tree_proxy->mapFromSource(source_index);
+        const QModelIndex tree_index = tree_proxy->mapFromFileSystem(source_index);
         tree->setCurrentIndex(tree_index);
         tree->scrollTo(tree_index);
     }
 
     proxy_model->setRootSourceIndex(source_index);
-    const QModelIndex view_root = proxy_model->mapFromSource(source_index);
+    const QModelIndex view_root = proxy_model->mapFromFileSystem(source_index);
     for (QAbstractItemView *view : views())
         view->setRootIndex(view_root);
 
@@ -69,7 +69,7 @@ void ExplorerPane::navigate_to_path_input()
 void ExplorerPane::on_tree_clicked(const QModelIndex &index)
 {
     set_active();
-    const QString path = model->filePath(tree_proxy->mapToSource(index));
+    const QString path = model->filePath(tree_proxy->mapToFileSystem(index));
     if (QFileInfo(path).isDir())
         navigate(path);
 }
@@ -83,7 +83,7 @@ QString ExplorerPane::get_path_from_index(const QModelIndex &index) const
         const QStandardItem *item = search_results_model->item(source.row(), 0);
         return item ? item->data(Qt::UserRole).toString() : QString();
     }
-    return model->filePath(proxy_model->mapToSource(index));
+    return model->filePath(proxy_model->mapToFileSystem(index));
 }
 
 void ExplorerPane::on_table_double_clicked(const QModelIndex &index)

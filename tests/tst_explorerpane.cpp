@@ -25,6 +25,7 @@ private slots:
     void input_size_zero_means_view_size();
     void empty_family_and_colour_change_nothing();
     void unknown_theme_styles_fields_as_default();
+    void table_columns();
     void view_modes_data();
     void view_modes();
 
@@ -154,6 +155,16 @@ void TestExplorerPane::unknown_theme_styles_fields_as_default()
     window->current_ui_theme = QStringLiteral("Rose Garden");
     const UiTheme rose = window->ui_themes.theme_or_default(QStringLiteral("Rose Garden"));
     QVERIFY(pane->input_style().contains(QStringLiteral("border: 1px solid ") + rose.border));
+}
+
+void TestExplorerPane::table_columns()
+{
+    const QHeaderView *header = pane->table->horizontalHeader();
+    QCOMPARE(header->sectionSize(2), 100);
+    QCOMPARE(header->sectionSize(3), 150);
+    QVERIFY(!header->stretchLastSection());
+    for (int section = 0; section < header->count(); ++section)
+        QCOMPARE(header->sectionResizeMode(section), QHeaderView::Interactive);
 }
 
 void TestExplorerPane::view_modes_data()

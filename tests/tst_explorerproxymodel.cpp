@@ -36,7 +36,10 @@ private slots:
     void root_chain_survives_name_filter();
     void folders_only();
     void folders_only_keeps_root_chain();
-    void size_and_date_sort_by_value();
+    void sort_by_value_data();
+    void sort_by_value();
+    void name_order_data();
+    void name_order();
 };
 
 void TestExplorerProxyModel::hidden_extension_names_data()
@@ -77,7 +80,7 @@ void TestExplorerProxyModel::hidden_extension_names()
     ExplorerProxyModel proxy;
     proxy.setSourceModel(&model);
     // A full invalidate drops proxy indexes; a persistent one follows the item.
-    const QPersistentModelIndex item = proxy.mapFromSource(model.index(path));
+    const QPersistentModelIndex item = proxy.mapFromFileSystem(model.index(path));
     QVERIFY(item.isValid());
 
     QCOMPARE(item.data().toString(), name);
@@ -105,7 +108,7 @@ void TestExplorerProxyModel::filter_matches_full_name_while_extensions_hidden()
     const QModelIndex root = model.index(dir);
     proxy.setRootSourceIndex(root);
     proxy.setFilterFixedString(QStringLiteral("pdf"));
-    QCOMPARE(child_names(proxy, proxy.mapFromSource(root)), QStringList{QStringLiteral("report")});
+    QCOMPARE(child_names(proxy, proxy.mapFromFileSystem(root)), QStringList{QStringLiteral("report")});
 }
 
 void TestExplorerProxyModel::root_chain_survives_name_filter()
@@ -128,18 +131,18 @@ void TestExplorerProxyModel::root_chain_survives_name_filter()
 
     // The folder and every ancestor up to "/" stay although none matches "tax".
     for (QString path = dir;; path = QFileInfo(path).absolutePath()) {
-        QVERIFY2(proxy.mapFromSource(model.index(path)).isValid(), qPrintable(path));
+        QVERIFY2(proxy.mapFromFileSystem(model.index(path)).isValid(), qPrintable(path));
         if (path == QDir::rootPath())
             break;
     }
-    QStringList names = child_names(proxy, proxy.mapFromSource(model.index(dir)));
+    QStringList names = child_names(proxy, proxy.mapFromFileSystem(model.index(dir)));
     names.sort();
     // "other" is hidden although it holds a match: filtering is not recursive.
     QCOMPARE(names, (QStringList{QStringLiteral("TAXES"), QStringLiteral("tax_2020.pdf")}));
 
     // Without a root the chain protects nothing: the ancestors themselves fail the filter.
     proxy.setRootSourceIndex(QModelIndex());
-    QVERIFY(!proxy.mapFromSource(model.index(dir)).isValid());
+    QVERIFY(!proxy.mapFromFileSystem(model.index(dir)).isValid());
 }
 
 void TestExplorerProxyModel::folders_only()
@@ -157,10 +160,10 @@ void TestExplorerProxyModel::folders_only()
     ExplorerProxyModel proxy;
     proxy.setSourceModel(&model);
     proxy.setFoldersOnly(true);
-    const QModelIndex top = proxy.mapFromSource(model.index(dir));
+    const QModelIndex top = proxy.mapFromFileSystem(model.index(dir));
     QVERIFY(top.isValid());
     QCOMPARE(child_names(proxy, top), QStringList{QStringLiteral("outer")});
-    const QModelIndex outer = proxy.mapFromSource(model.index(dir + QStringLiteral("/outer")));
+    const QModelIndex outer = proxy.mapFromFileSystem(model.index(dir + QStringLiteral("/outer")));
     QCOMPARE(child_names(proxy, outer), QStringList{QStringLiteral("inner")});
 }
 
@@ -178,14 +181,22 @@ void TestExplorerProxyModel::folders_only_keeps_root_chain()
     proxy.setSourceModel(&model);
     proxy.setFoldersOnly(true);
     const QModelIndex file = model.index(dir + QStringLiteral("/shown.txt"));
-    QVERIFY(!proxy.mapFromSource(file).isValid());
+    QVERIFY(!proxy.mapFromFileSystem(file).isValid());
     proxy.setRootSourceIndex(file);
-    QVERIFY(proxy.mapFromSource(file).isValid());
-    QVERIFY(!proxy.mapFromSource(model.index(dir + QStringLiteral("/other.txt"))).isValid());
+    QVERIFY(proxy.mapFromFileSystem(file).isValid());
+    QVERIFY(!proxy.mapFromFileSystem(model.index(dir + QStringLiteral("/other.txt"))).isValid());
 }
 
-void TestExplorerProxyModel::size_and_date_sort_by_value()
+void TestExplorerProxyModel::sort_by_value_data()
 {
+    QTest::addColumn<bool>("own_order");
+    QTest::newRow("views' own folder order") << true;
+    QTest::newRow("sorting in the proxy (tree)") << false;
+}
+
+void TestExplorerProxyModel::sort_by_value()
+{
+    QFETCH(bool, own_order);
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("sorting"));
     // Sizes whose texts sort the other way round ("10.0 MB" < "9 KB" by text).
     QVERIFY(make_file(dir + QStringLiteral("/small.bin"), 9 * 1024));
@@ -209,38 +220,82 @@ void TestExplorerProxyModel::size_and_date_sort_by_value()
     QVERIFY(wait_for_folder_loaded(&model, dir));
 
     ExplorerProxyModel proxy;
+    proxy.setOwnFolderOrder(own_order);
     proxy.setSourceModel(&model);
-    proxy.setSortInSource(true);
     const QModelIndex source_root = model.index(dir);
     proxy.setRootSourceIndex(source_root);
+    const auto names = [&] { return child_names(proxy, proxy.mapFromFileSystem(source_root)); };
+    // Another pane's proxy over the same model keeps its own order throughout.
+    ExplorerProxyModel other;
+    other.setOwnFolderOrder(true);
+    other.setSourceModel(&model);
+    other.setRootSourceIndex(source_root);
+    other.sort(0, Qt::AscendingOrder);
+    const QStringList other_order{QStringLiteral("folder"), QStringLiteral("large.bin"),
+                                  QStringLiteral("medium.bin"), QStringLiteral("small.bin")};
+    QCOMPARE(child_names(other, other.mapFromFileSystem(source_root)), other_order);
 
+    // A folder has no byte count: it comes before every file.
     proxy.sort(1, Qt::AscendingOrder);
-    QTRY_COMPARE(child_names(proxy, proxy.mapFromSource(source_root)),
-                 (QStringList{QStringLiteral("folder"), QStringLiteral("small.bin"),
-                              QStringLiteral("medium.bin"), QStringLiteral("large.bin")}));
+    QTRY_COMPARE(names(), (QStringList{QStringLiteral("folder"), QStringLiteral("small.bin"),
+                                       QStringLiteral("medium.bin"), QStringLiteral("large.bin")}));
+    proxy.sort(1, Qt::DescendingOrder);
+    QTRY_COMPARE(names(), (QStringList{QStringLiteral("large.bin"), QStringLiteral("medium.bin"),
+                                       QStringLiteral("small.bin"), QStringLiteral("folder")}));
 
     proxy.sort(3, Qt::AscendingOrder);
-    QTRY_COMPARE(child_names(proxy, proxy.mapFromSource(source_root)),
-                 (QStringList{QStringLiteral("large.bin"), QStringLiteral("medium.bin"),
-                              QStringLiteral("folder"), QStringLiteral("small.bin")}));
+    QTRY_COMPARE(names(), (QStringList{QStringLiteral("large.bin"), QStringLiteral("medium.bin"),
+                                       QStringLiteral("folder"), QStringLiteral("small.bin")}));
 
-    // Names sort by the full name, so hidden extensions do not change the order.
+    // Names sort by the full name, so hidden extensions do not change the order, and
+    // the folder is not put ahead of the files.
     proxy.setHideExtensions(true);
     proxy.sort(0, Qt::DescendingOrder);
-    QCOMPARE(child_names(proxy, proxy.mapFromSource(source_root)),
-             (QStringList{QStringLiteral("small"), QStringLiteral("medium"), QStringLiteral("large"),
-                          QStringLiteral("folder")}));
-    QCOMPARE(proxy.sortColumn(), -1);
+    QTRY_COMPARE(names(), (QStringList{QStringLiteral("small"), QStringLiteral("medium"),
+                                       QStringLiteral("large"), QStringLiteral("folder")}));
+    QCOMPARE(child_names(other, other.mapFromFileSystem(source_root)), other_order);
+}
 
-    // A proxy that sorts by itself (the tree's) leaves the shared model's order alone.
-    ExplorerProxyModel own;
-    own.setSourceModel(&model);
-    own.setRootSourceIndex(source_root);
-    own.sort(0, Qt::AscendingOrder);
-    QCOMPARE(child_names(own, own.mapFromSource(source_root)),
-             (QStringList{QStringLiteral("folder"), QStringLiteral("large.bin"),
-                          QStringLiteral("medium.bin"), QStringLiteral("small.bin")}));
-    QCOMPARE(child_names(proxy, proxy.mapFromSource(source_root)).first(), QStringLiteral("small"));
+void TestExplorerProxyModel::name_order_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("hide_extensions");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("digit runs by value")
+        << QStringList{"file10", "file2", "file1", "file02"} << false
+        << QStringList{"file1", "file2", "file02", "file10"};
+    QTest::newRow("capitals and small letters together")
+        << QStringList{"Zebra", "apple", "Banana", "banana2", "Apple"} << false
+        << QStringList{"Apple", "apple", "Banana", "banana2", "Zebra"};
+    QTest::newRow("hidden extensions do not change the order")
+        << QStringList{"a.zip", "a-b.txt", "c.txt"} << true << QStringList{"a-b", "a", "c"};
+    QTest::newRow("non-ASCII letters without regard to case")
+        << QStringList{"\u00e9b", "\u00c9a"} << false << QStringList{"\u00c9a", "\u00e9b"};
+}
+
+void TestExplorerProxyModel::name_order()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, hide_extensions);
+    QFETCH(QStringList, shown);
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("names"));
+    for (const QString &name : files)
+        QVERIFY(make_file(dir + QLatin1Char('/') + name));
+
+    QFileSystemModel model;
+    model.setRootPath(dir);
+    QVERIFY(wait_for_folder_loaded(&model, dir));
+    for (bool own_order : {true, false}) {
+        ExplorerProxyModel proxy;
+        proxy.setOwnFolderOrder(own_order);
+        proxy.setSourceModel(&model);
+        proxy.setHideExtensions(hide_extensions);
+        const QModelIndex source_root = model.index(dir);
+        proxy.setRootSourceIndex(source_root);
+        proxy.sort(0, Qt::AscendingOrder);
+        QCOMPARE(child_names(proxy, proxy.mapFromFileSystem(source_root)), shown);
+    }
 }
 
 VANTREL_TEST_MAIN(TestExplorerProxyModel)

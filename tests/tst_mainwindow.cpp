@@ -33,7 +33,6 @@ private slots:
     void activating_the_active_pane_changes_nothing();
     void activating_other_pane_restyles_both();
     void resource_path();
-    void panes_share_sort_order();
 };
 
 void TestMainWindow::init()
@@ -71,7 +70,7 @@ void TestMainWindow::shared_model()
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QStringLiteral("/");
     const ExplorerPane *pane = window.pane_left;
-    QCOMPARE(window.model->filePath(pane->tree_proxy->mapToSource(pane->tree->rootIndex())), tree_root);
+    QCOMPARE(window.model->filePath(pane->tree_proxy->mapToFileSystem(pane->tree->rootIndex())), tree_root);
 }
 
 void TestMainWindow::activating_the_active_pane_changes_nothing()
@@ -105,22 +104,6 @@ void TestMainWindow::resource_path()
 {
     QCOMPARE(get_resource_path(QStringLiteral("icons/Midnight Gold/logo.png")),
              QCoreApplication::applicationDirPath() + QStringLiteral("/icons/Midnight Gold/logo.png"));
-}
-
-void TestMainWindow::panes_share_sort_order()
-{
-    Vantrel window;
-    QHeaderView *left = window.pane_left->table->horizontalHeader();
-    QHeaderView *right = window.pane_right->table->horizontalHeader();
-    QCOMPARE(left->sortIndicatorSection(), 0);
-    QCOMPARE(left->sortIndicatorOrder(), Qt::AscendingOrder);
-
-    window.pane_left->table->sortByColumn(1, Qt::DescendingOrder);
-    QCOMPARE(right->sortIndicatorSection(), 1);
-    QCOMPARE(right->sortIndicatorOrder(), Qt::DescendingOrder);
-    window.pane_right->table->sortByColumn(3, Qt::AscendingOrder);
-    QCOMPARE(left->sortIndicatorSection(), 3);
-    QCOMPARE(left->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 VANTREL_TEST_MAIN(TestMainWindow)

@@ -107,7 +107,7 @@ void TestNavigation::file_path_becomes_current()
     // The tree holds folders only, so nothing there is current; the views show the
     // file's (empty) children.
     QVERIFY(!pane->tree->currentIndex().isValid()
-            || pane->model->filePath(pane->tree_proxy->mapToSource(pane->tree->currentIndex())) != file);
+            || pane->model->filePath(pane->tree_proxy->mapToFileSystem(pane->tree->currentIndex())) != file);
     QCOMPARE(pane->proxy_model->rowCount(pane->table->rootIndex()), 0);
 }
 
@@ -119,9 +119,9 @@ void TestNavigation::views_and_tree_follow_folder()
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(pane->table),
                                     static_cast<QAbstractItemView *>(pane->list_view),
                                     static_cast<QAbstractItemView *>(pane->list_vertical)}) {
-        QCOMPARE(pane->model->filePath(pane->proxy_model->mapToSource(view->rootIndex())), a);
+        QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(view->rootIndex())), a);
     }
-    QCOMPARE(pane->model->filePath(pane->tree_proxy->mapToSource(pane->tree->currentIndex())), a);
+    QCOMPARE(pane->model->filePath(pane->tree_proxy->mapToFileSystem(pane->tree->currentIndex())), a);
     QTRY_COMPARE(pane->proxy_model->rowCount(pane->table->rootIndex()), 2);
 }
 
@@ -213,7 +213,7 @@ void TestNavigation::tree_click_navigates_and_leaves_filter()
     pane->proxy_model->setFilterFixedString(QStringLiteral("file"));
 
     const QString b = folder(QStringLiteral("B"));
-    const QModelIndex tree_index = pane->tree_proxy->mapFromSource(pane->model->index(b));
+    const QModelIndex tree_index = pane->tree_proxy->mapFromFileSystem(pane->model->index(b));
     QVERIFY(tree_index.isValid());
     pane->on_tree_clicked(tree_index);
 
@@ -232,7 +232,7 @@ void TestNavigation::double_click_folder_navigates()
     pane->navigate(a);
     QVERIFY(wait_for_folder_loaded(pane->model, a));
     const QModelIndex inner
-        = pane->proxy_model->mapFromSource(pane->model->index(folder(QStringLiteral("A/inner"))));
+        = pane->proxy_model->mapFromFileSystem(pane->model->index(folder(QStringLiteral("A/inner"))));
     QVERIFY(inner.isValid());
     pane->on_table_double_clicked(inner);
     QCOMPARE(pane->current_path, folder(QStringLiteral("A/inner")));
@@ -254,7 +254,7 @@ void TestNavigation::search_result_paths()
     pane->table->setModel(pane->proxy_model);
     pane->navigate(folder(QStringLiteral("A")));
     const QModelIndex file
-        = pane->proxy_model->mapFromSource(pane->model->index(folder(QStringLiteral("A/file.txt"))));
+        = pane->proxy_model->mapFromFileSystem(pane->model->index(folder(QStringLiteral("A/file.txt"))));
     QCOMPARE(pane->get_path_from_index(file), folder(QStringLiteral("A/file.txt")));
 }
 

@@ -552,7 +552,7 @@ void TestSettingsDialog::show_extensions_toggles_both_panes()
     QVERIFY(wait_for_folder_loaded(window.model, dir));
     const QModelIndex source = window.model->index(file.fileName());
     auto shown_name = [&](ExplorerPane *pane) {
-        return pane->proxy_model->mapFromSource(source).data().toString();
+        return pane->proxy_model->mapFromFileSystem(source).data().toString();
     };
     QCOMPARE(shown_name(window.pane_left), QStringLiteral("notes.txt"));
 

@@ -1,7 +1,7 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
 #include "settings/initiallayout.h"
-#include "settings/settingskeys.h"
+#include "support/fixturefiles.h"
 #include "support/testenvironment.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
@@ -17,13 +17,11 @@
 #include <QStackedWidget>
 #include <QTest>
 
-namespace K = SettingsKeys;
-
 namespace {
 
 QSettings store()
 {
-    return QSettings(K::organisation, K::application);
+    return QSettings(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
 }
 
 // A splitter state that a pane's inner splitter accepts, telling its sizes apart.
@@ -57,6 +55,9 @@ private slots:
     void font_size_drives_input_sizes();
     void non_integer_sizes_fall_back_data();
     void non_integer_sizes_fall_back();
+    void view_index_that_is_not_a_number();
+    void dual_start_keeps_right_pane_active();
+    void panes_keep_their_own_sort();
 };
 
 void TestSettingsStore::init()
@@ -194,16 +195,16 @@ void TestSettingsStore::inner_splitter_fallbacks_data()
     QTest::addColumn<bool>("is_dual");
     QTest::addColumn<QString>("expected");     // key whose state is used, or "" for 250/750
 
-    const QStringList all {K::internal_splitter, K::splitter_dual, K::splitter_single, K::splitter};
-    QTest::newRow("internal wins") << all << true << K::internal_splitter;
+    const QStringList all {QStringLiteral("internalSplitter"), QStringLiteral("splitterDual"), QStringLiteral("splitterSingle"), QStringLiteral("splitter")};
+    QTest::newRow("internal wins") << all << true << QStringLiteral("internalSplitter");
     QTest::newRow("single view takes splitterSingle")
-        << QStringList {K::splitter_single, K::splitter} << false << K::splitter_single;
+        << QStringList {QStringLiteral("splitterSingle"), QStringLiteral("splitter")} << false << QStringLiteral("splitterSingle");
     QTest::newRow("dual view takes splitterDual")
-        << QStringList {K::splitter_dual, K::splitter_single, K::splitter} << true << K::splitter_dual;
+        << QStringList {QStringLiteral("splitterDual"), QStringLiteral("splitterSingle"), QStringLiteral("splitter")} << true << QStringLiteral("splitterDual");
     QTest::newRow("dual view without splitterDual takes splitter")
-        << QStringList {K::splitter_single, K::splitter} << true << K::splitter;
+        << QStringList {QStringLiteral("splitterSingle"), QStringLiteral("splitter")} << true << QStringLiteral("splitter");
     QTest::newRow("single view without splitterSingle takes splitter")
-        << QStringList {K::splitter_dual, K::splitter} << false << K::splitter;
+        << QStringList {QStringLiteral("splitterDual"), QStringLiteral("splitter")} << false << QStringLiteral("splitter");
     QTest::newRow("nothing stored") << QStringList {} << false << QString();
 }
 
@@ -214,19 +215,19 @@ void TestSettingsStore::inner_splitter_fallbacks()
     QFETCH(QString, expected);
 
     const QHash<QString, QByteArray> states {
-        {K::internal_splitter, splitter_state(110, 890)},
-        {K::splitter_dual, splitter_state(220, 780)},
-        {K::splitter_single, splitter_state(330, 670)},
-        {K::splitter, splitter_state(440, 560)},
+        {QStringLiteral("internalSplitter"), splitter_state(110, 890)},
+        {QStringLiteral("splitterDual"), splitter_state(220, 780)},
+        {QStringLiteral("splitterSingle"), splitter_state(330, 670)},
+        {QStringLiteral("splitter"), splitter_state(440, 560)},
     };
     Vantrel window;
     QSettings s = store();
-    s.beginGroup(K::pane_left_group);
+    s.beginGroup(QStringLiteral("PaneLeft"));
     for (const QString &key : stored)
         s.setValue(key, states.value(key));
     s.endGroup();
 
-    window.pane_left->restore_state(&s, K::pane_left_group, is_dual);
+    window.pane_left->restore_state(&s, QStringLiteral("PaneLeft"), is_dual);
     if (expected.isEmpty())
         QCOMPARE(window.pane_left->splitter->saveState(), splitter_state(250, 750));
     else
@@ -237,8 +238,8 @@ void TestSettingsStore::active_right_without_dual_view()
 {
     {
         QSettings s = store();
-        s.setValue(K::active_pane, QStringLiteral("right"));
-        s.setValue(K::dual_visible, false);
+        s.setValue(QStringLiteral("activePane"), QStringLiteral("right"));
+        s.setValue(QStringLiteral("dualVisible"), false);
     }
     Vantrel window;
     QVERIFY(!window.is_dual());
@@ -250,9 +251,9 @@ void TestSettingsStore::always_load_home_keeps_stored_folder_in_history()
     const QString stored = TestEnvironment::instance().make_work_dir(QStringLiteral("stored"));
     {
         QSettings s = store();
-        s.setValue(K::always_load_home, true);
-        s.setValue(K::pane_left_group + QStringLiteral("/") + K::current_path, stored);
-        s.setValue(K::pane_right_group + QStringLiteral("/") + K::current_path, QDir::homePath());
+        s.setValue(QStringLiteral("alwaysLoadHome"), true);
+        s.setValue(QStringLiteral("PaneLeft/currentPath"), stored);
+        s.setValue(QStringLiteral("PaneRight") + QStringLiteral("/") + QStringLiteral("currentPath"), QDir::homePath());
     }
     Vantrel window;
     QCOMPARE(window.pane_left->current_path, QDir::homePath());
@@ -269,9 +270,9 @@ void TestSettingsStore::deleted_stored_folder_opens_home()
     const QString kept = TestEnvironment::instance().make_work_dir(QStringLiteral("kept"));
     {
         QSettings s = store();
-        s.setValue(K::always_load_home, false);
-        s.setValue(K::pane_left_group + QStringLiteral("/") + K::current_path, gone);
-        s.setValue(K::pane_right_group + QStringLiteral("/") + K::current_path, kept);
+        s.setValue(QStringLiteral("alwaysLoadHome"), false);
+        s.setValue(QStringLiteral("PaneLeft/currentPath"), gone);
+        s.setValue(QStringLiteral("PaneRight") + QStringLiteral("/") + QStringLiteral("currentPath"), kept);
     }
     QVERIFY(QDir(gone).removeRecursively());
     Vantrel window;
@@ -284,9 +285,9 @@ void TestSettingsStore::font_size_drives_input_sizes()
 {
     {
         QSettings s = store();
-        s.setValue(K::font_size, 14);
-        s.setValue(K::input_font_size_single, 20);
-        s.setValue(K::input_font_size_dual, 11);
+        s.setValue(QStringLiteral("fontSize"), 14);
+        s.setValue(QStringLiteral("inputFontSizeSingle"), 20);
+        s.setValue(QStringLiteral("inputFontSizeDual"), 11);
     }
     Vantrel window;
     QCOMPARE(window.input_font_size_single, 14);
@@ -298,8 +299,8 @@ void TestSettingsStore::font_size_drives_input_sizes()
 void TestSettingsStore::non_integer_sizes_fall_back_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::newRow("iconSize") << K::icon_size;
-    QTest::newRow("fontSize") << K::font_size;
+    QTest::newRow("iconSize") << QStringLiteral("iconSize");
+    QTest::newRow("fontSize") << QStringLiteral("fontSize");
 }
 
 void TestSettingsStore::non_integer_sizes_fall_back()
@@ -314,6 +315,97 @@ void TestSettingsStore::non_integer_sizes_fall_back()
     QCOMPARE(window.font_params.size, 13);
     QCOMPARE(window.input_font_size_single, 13);
     QCOMPARE(window.pane_left->list_view->iconSize(), QSize(24, 24));
+}
+
+void TestSettingsStore::view_index_that_is_not_a_number()
+{
+    {
+        QSettings s = store();
+        s.setValue(QStringLiteral("viewIndex"), QStringLiteral("abc"));
+    }
+    Vantrel window;
+    QCOMPARE(window.pane_left->view_stack->currentWidget(), window.pane_left->table);
+    QCOMPARE(window.pane_right->view_stack->currentWidget(), window.pane_right->table);
+}
+
+void TestSettingsStore::dual_start_keeps_right_pane_active()
+{
+    const QString right_dir = TestEnvironment::instance().make_work_dir(QStringLiteral("right-stored"));
+    {
+        QSettings s = store();
+        s.setValue(QStringLiteral("dualVisible"), true);
+        s.setValue(QStringLiteral("activePane"), QStringLiteral("right"));
+        s.setValue(QStringLiteral("alwaysLoadHome"), true);
+        s.setValue(QStringLiteral("PaneRight/currentPath"), right_dir);
+    }
+    Vantrel window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Activation hands the focus to a widget of the window: it must not take the
+    // active pane away.
+    QTRY_VERIFY(QApplication::focusWidget());
+    QVERIFY(window.isAncestorOf(QApplication::focusWidget()));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.active_pane, window.pane_right);
+    QVERIFY(window.pane_right->isAncestorOf(QApplication::focusWidget()));
+
+    // Back and Forward follow the right pane: it holds its stored folder, then home.
+    QCOMPARE(window.pane_left->history.size(), 1);
+    QCOMPARE(window.pane_right->history, (QStringList{right_dir, QDir::homePath()}));
+    QVERIFY(window.back_act->isEnabled());
+    QVERIFY(!window.forward_act->isEnabled());
+    window.back_act->trigger();
+    QCOMPARE(window.pane_right->current_path, right_dir);
+    QCOMPARE(window.pane_left->current_path, QDir::homePath());
+}
+
+void TestSettingsStore::panes_keep_their_own_sort()
+{
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("sorted"));
+    const QStringList by_name{QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")};
+    const QStringList by_size_descending{QStringLiteral("b.bin"), QStringLiteral("c.bin"), QStringLiteral("a.bin")};
+    QVERIFY(make_file(dir + QStringLiteral("/a.bin"), 10));
+    QVERIFY(make_file(dir + QStringLiteral("/b.bin"), 3000));
+    QVERIFY(make_file(dir + QStringLiteral("/c.bin"), 200));
+    const auto shown = [&dir](const ExplorerPane *pane) {
+        QStringList names;
+        const QModelIndex root = pane->table->rootIndex();
+        for (int row = 0; row < pane->proxy_model->rowCount(root); ++row)
+            names << pane->proxy_model->index(row, 0, root).data().toString();
+        return names;
+    };
+    const auto check = [&](const Vantrel &window) {
+        const QHeaderView *left = window.pane_left->table->horizontalHeader();
+        const QHeaderView *right = window.pane_right->table->horizontalHeader();
+        QCOMPARE(left->sortIndicatorSection(), 1);
+        QCOMPARE(left->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(right->sortIndicatorSection(), 0);
+        QCOMPARE(right->sortIndicatorOrder(), Qt::AscendingOrder);
+        QTRY_COMPARE(shown(window.pane_left), by_size_descending);
+        QTRY_COMPARE(shown(window.pane_right), by_name);
+    };
+    {
+        QSettings s = store();
+        s.setValue(QStringLiteral("alwaysLoadHome"), false);
+    }
+    {
+        Vantrel window;
+        window.toggle_dual_view();
+        window.pane_left->navigate(dir);
+        window.pane_right->navigate(dir);
+        window.pane_left->table->sortByColumn(1, Qt::DescendingOrder);
+        window.pane_right->table->sortByColumn(0, Qt::AscendingOrder);
+        check(window);
+        // Turning dual view off and on restores each pane's own header.
+        window.toggle_dual_view();
+        window.toggle_dual_view();
+        check(window);
+        window.close();
+    }
+    Vantrel window;
+    QVERIFY(window.is_dual());
+    check(window);
 }
 
 VANTREL_TEST_MAIN(TestSettingsStore)

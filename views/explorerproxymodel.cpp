@@ -1,6 +1,8 @@
 #include "views/explorerproxymodel.h"
 
 #include "fs/filename.h"
+#include "views/filesortkey.h"
+#include "views/foldersortmodel.h"
 
 #include <QFileSystemModel>
 
@@ -14,14 +16,56 @@ ExplorerProxyModel::ExplorerProxyModel(QObject *parent)
 void ExplorerProxyModel::setSourceModel(QAbstractItemModel *source)
 {
     fs_model = qobject_cast<QFileSystemModel *>(source);
-    QSortFilterProxyModel::setSourceModel(source);
+    connect_source();
+}
+
+void ExplorerProxyModel::setOwnFolderOrder(bool own)
+{
+    if (own == (folder_order != nullptr))
+        return;
+    delete folder_order;
+    folder_order = own ? new FolderSortModel(this) : nullptr;
+    connect_source();
+}
+
+void ExplorerProxyModel::connect_source()
+{
+    _root_source_index = QPersistentModelIndex();
+    root_chain.clear();
+    if (folder_order) {
+        folder_order->setSourceModel(fs_model);
+        QSortFilterProxyModel::setSourceModel(folder_order);
+    } else {
+        QSortFilterProxyModel::setSourceModel(fs_model);
+    }
+}
+
+QFileSystemModel *ExplorerProxyModel::fileSystemModel() const
+{
+    return fs_model;
+}
+
+QModelIndex ExplorerProxyModel::to_file_system(const QModelIndex &direct_source_index) const
+{
+    return folder_order ? folder_order->mapToSource(direct_source_index) : direct_source_index;
+}
+
+QModelIndex ExplorerProxyModel::mapToFileSystem(const QModelIndex &proxy_index) const
+{
+    return to_file_system(mapToSource(proxy_index));
+}
+
+QModelIndex ExplorerProxyModel::mapFromFileSystem(const QModelIndex &source_index) const
+{
+    return mapFromSource(folder_order ? folder_order->mapFromSource(source_index) : source_index);
 }
 
 void ExplorerProxyModel::setRootSourceIndex(const QModelIndex &index)
 {
-    _root_source_index = QPersistentModelIndex(index);
+    const QModelIndex root = folder_order ? folder_order->mapFromSource(index) : index;
+    _root_source_index = QPersistentModelIndex(root);
     root_chain.clear();
-    for (QModelIndex i = index; i.isValid(); i = i.parent())
+    for (QModelIndex i = root; i.isValid(); i = i.parent())
         root_chain.append(QPersistentModelIndex(i));
     invalidateFilter();
 }
@@ -47,9 +91,33 @@ bool ExplorerProxyModel::filterAcceptsRow(int source_row, const QModelIndex &sou
                 return true;
         }
     }
-    if (folders_only && fs_model && !fs_model->isDir(index))
+    if (folders_only && fs_model && !fs_model->isDir(to_file_system(index)))
         return false;
+    // The views show only the current folder's rows; rows elsewhere need no name test.
+    if (_root_source_index.isValid() && source_parent != _root_source_index)
+        return true;
     return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
+}
+
+bool ExplorerProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const
+{
+    if (!fs_model || folder_order)
+        return QSortFilterProxyModel::lessThan(source_left, source_right);
+    const int column = source_left.column();
+    return compare_file_keys(file_sort_key(fs_model, source_left, column),
+                             file_sort_key(fs_model, source_right, column), column)
+        < 0;
+}
+
+void ExplorerProxyModel::sort(int column, Qt::SortOrder order)
+{
+    if (!folder_order) {
+        QSortFilterProxyModel::sort(column, order);
+        return;
+    }
+    // The folder order sorts; a second sort here would redo it after every batch
+    // of a loading folder.
+    folder_order->sort(column, order);
 }
 
 QVariant ExplorerProxyModel::data(const QModelIndex &index, int role) const
@@ -64,22 +132,4 @@ QVariant ExplorerProxyModel::data(const QModelIndex &index, int role) const
         return name;
     }
     return QSortFilterProxyModel::data(index, role);
-}
-
-void ExplorerProxyModel::setSortInSource(bool in_source)
-{
-    sort_in_source = in_source;
-}
-
-void ExplorerProxyModel::sort(int column, Qt::SortOrder order)
-{
-    if (!sort_in_source || !sourceModel()) {
-        QSortFilterProxyModel::sort(column, order);
-        return;
-    }
-    // The file-system model sorts sizes by bytes and dates by time, and it re-sorts
-    // every batch of a folder it is still loading anyway; a sorting proxy on top
-    // would rebuild and re-sort its whole mapping after each of those batches.
-    QSortFilterProxyModel::sort(-1, order);
-    sourceModel()->sort(column, order);
 }

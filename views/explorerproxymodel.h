@@ -4,11 +4,19 @@
 #include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
 
+class FolderSortModel;
 class QFileSystemModel;
 
 // Roots, filters and relabels the shared file-system model for one pane: the current
 // folder and its ancestors always pass, the tree can keep folders only, and names
 // can be shown without their extension.
+//
+// Sorting compares names without regard to case and with digit runs by value, sizes
+// by bytes and dates by time. A proxy given an order of its own (the views') keeps
+// each folder sorted in a FolderSortModel between it and the shared model, so that
+// it follows a loading folder without re-sorting it; otherwise (the tree) it sorts
+// as a plain sort/filter proxy does. Either way "source" in the operations below
+// means the shared file-system model.
 class ExplorerProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -16,14 +24,19 @@ class ExplorerProxyModel : public QSortFilterProxyModel
 public:
     explicit ExplorerProxyModel(QObject *parent = nullptr);
 
+    // The shared QFileSystemModel.
     void setSourceModel(QAbstractItemModel *source) override;
+    // Sorts through a folder order of this proxy's own; set before the first sort.
+    void setOwnFolderOrder(bool own);
+
+    QFileSystemModel *fileSystemModel() const;
+    QModelIndex mapToFileSystem(const QModelIndex &proxy_index) const;
+    QModelIndex mapFromFileSystem(const QModelIndex &source_index) const;
 
     // The pane's current folder (a source index); it and its ancestors pass every filter.
     void setRootSourceIndex(const QModelIndex &index);
     void setHideExtensions(bool hide);
     void setFoldersOnly(bool folders_only);
-    // Sort requests go to the file-system model and this proxy keeps its order.
-    void setSortInSource(bool in_source);
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -31,14 +44,19 @@ public:
 
     bool hide_extensions = false;
     bool folders_only = false;
-    bool sort_in_source = false;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const override;
 
 private:
+    // The current folder, as an index of this proxy's direct source.
     QPersistentModelIndex _root_source_index;
     // The root and its ancestors, bottom up, so that each row costs no parent() walk.
     QList<QPersistentModelIndex> root_chain;
     QFileSystemModel *fs_model = nullptr;
+    FolderSortModel *folder_order = nullptr;
+
+    void connect_source();
+    QModelIndex to_file_system(const QModelIndex &direct_source_index) const;
 };

@@ -1,0 +1,181 @@
+#include "support/fixturefiles.h"
+#include "support/modelwait.h"
+#include "support/testenvironment.h"
+#include "views/fileiconprovider.h"
+#include "views/foldersortmodel.h"
+#include "views/namecompare.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList names_under(const QAbstractItemModel &model, const QModelIndex &parent)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        names << model.index(row, 0, parent).data().toString();
+    return names;
+}
+
+bool names_in_order(const QStringList &names)
+{
+    for (int i = 1; i < names.size(); ++i) {
+        if (compare_names(names.at(i - 1), names.at(i)) > 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestFolderSortModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void compare_names_data();
+    void compare_names();
+    void stays_sorted_while_a_folder_loads();
+    void follows_changes_in_a_shown_folder();
+    void persistent_index_follows_its_item();
+};
+
+void TestFolderSortModel::compare_names_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+
+    QTest::newRow("shorter number first") << "file2" << "file10" << -1;
+    QTest::newRow("numbers inside names") << "a9b" << "a10a" << -1;
+    QTest::newRow("case does not order letters") << "apple" << "Zebra" << -1;
+    QTest::newRow("equal but for case: capital first") << "Apple" << "apple" << -1;
+    QTest::newRow("same value: fewer zeros first") << "file1" << "file01" << -1;
+    QTest::newRow("prefix first") << "file" << "file.txt" << -1;
+    QTest::newRow("same name") << "same" << "same" << 0;
+    QTest::newRow("very long numbers") << "v99999999999999999999" << "v100000000000000000000" << -1;
+    QTest::newRow("non-ASCII case") << "\u00e9a" << "\u00c9b" << -1;
+}
+
+void TestFolderSortModel::compare_names()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    const auto signum = [](int v) { return (v > 0) - (v < 0); };
+    QCOMPARE(signum(::compare_names(a, b)), sign);
+    QCOMPARE(signum(::compare_names(b, a)), -sign);
+}
+
+void TestFolderSortModel::stays_sorted_while_a_folder_loads()
+{
+    // Enough files that the model delivers them in several batches and re-sorts
+    // itself in between.
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("loading"));
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(make_file(dir + QStringLiteral("/item%1.txt").arg(QRandomGenerator::global()->bounded(1000000)) + QString::number(i)));
+
+    QFileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setRootPath(QDir::rootPath());
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    const QModelIndex folder = sorted.mapFromSource(model.index(dir));
+    QVERIFY(folder.isValid());
+    // Whenever the views get to paint, the rows are in order.
+    int batches = 0;
+    bool always_in_order = true;
+    connect(&sorted, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &parent) {
+        if (parent != folder)
+            return;
+        ++batches;
+        QTimer::singleShot(0, this, [&] { always_in_order &= names_in_order(names_under(sorted, folder)); });
+    });
+    sorted.fetchMore(folder);
+    QTRY_COMPARE(sorted.rowCount(folder), count);
+    QVERIFY(names_in_order(names_under(sorted, folder)));
+    QVERIFY(batches >= 1);
+    QCoreApplication::processEvents();
+    QVERIFY(always_in_order);
+
+    // Each row still maps to the source item of the same name.
+    for (int row = 0; row < count; row += 97) {
+        const QModelIndex item = sorted.index(row, 0, folder);
+        QCOMPARE(model.fileName(sorted.mapToSource(item)), item.data().toString());
+        QCOMPARE(sorted.mapFromSource(sorted.mapToSource(item)), item);
+    }
+
+    sorted.sort(0, Qt::DescendingOrder);
+    QStringList descending = names_under(sorted, folder);
+    std::reverse(descending.begin(), descending.end());
+    QVERIFY(names_in_order(descending));
+}
+
+void TestFolderSortModel::follows_changes_in_a_shown_folder()
+{
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("changes"));
+    for (const char *name : {"b.txt", "d.txt", "f.txt"})
+        QVERIFY(make_file(dir + QLatin1Char('/') + QLatin1String(name)));
+
+    QFileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setReadOnly(false);
+    model.setRootPath(dir);
+    QVERIFY(wait_for_folder_loaded(&model, dir));
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    const QModelIndex folder = sorted.mapFromSource(model.index(dir));
+    QCOMPARE(names_under(sorted, folder), (QStringList{"b.txt", "d.txt", "f.txt"}));
+
+    QVERIFY(make_file(dir + QStringLiteral("/c.txt")));
+    QTRY_COMPARE(names_under(sorted, folder), (QStringList{"b.txt", "c.txt", "d.txt", "f.txt"}));
+
+    QVERIFY(QFile::remove(dir + QStringLiteral("/d.txt")));
+    QTRY_COMPARE(names_under(sorted, folder), (QStringList{"b.txt", "c.txt", "f.txt"}));
+
+    // Renaming in place goes through the model, as the views' editor does.
+    QVERIFY(model.setData(model.index(dir + QStringLiteral("/b.txt")), QStringLiteral("z.txt")));
+    QTRY_COMPARE(names_under(sorted, folder), (QStringList{"c.txt", "f.txt", "z.txt"}));
+}
+
+void TestFolderSortModel::persistent_index_follows_its_item()
+{
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("persistent"));
+    QVERIFY(make_file(dir + QStringLiteral("/a.bin"), 300));
+    QVERIFY(make_file(dir + QStringLiteral("/b.bin"), 100));
+    QVERIFY(make_file(dir + QStringLiteral("/c.bin"), 200));
+
+    QFileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setRootPath(dir);
+    QVERIFY(wait_for_folder_loaded(&model, dir));
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    const QModelIndex folder = sorted.mapFromSource(model.index(dir));
+    const QPersistentModelIndex a = sorted.index(0, 0, folder);
+    QCOMPARE(a.data().toString(), QStringLiteral("a.bin"));
+
+    sorted.sort(1, Qt::AscendingOrder);
+    QCOMPARE(names_under(sorted, folder), (QStringList{"b.bin", "c.bin", "a.bin"}));
+    QCOMPARE(a.row(), 2);
+    QCOMPARE(a.data().toString(), QStringLiteral("a.bin"));
+
+    // The shared model re-sorting itself changes nothing here.
+    model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(names_under(sorted, folder), (QStringList{"b.bin", "c.bin", "a.bin"}));
+    QCOMPARE(a.row(), 2);
+    QCOMPARE(model.fileName(sorted.mapToSource(a)), QStringLiteral("a.bin"));
+}
+
+VANTREL_TEST_MAIN(TestFolderSortModel)
+#include "tst_foldersortmodel.moc"

@@ -1,0 +1,521 @@
+#include "views/foldersortmodel.h"
+
+#include <QFileSystemModel>
+
+#include <algorithm>
+
+namespace {
+
+// Beyond this many separate runs, one reordering and one contiguous change cost
+// the views less than a signal per run.
+constexpr int max_runs = 32;
+
+// Consecutive numbers gathered into [first, last] runs; `rows` is sorted ascending.
+QList<QPair<int, int>> runs_of(const QList<int> &rows)
+{
+    QList<QPair<int, int>> runs;
+    for (int row : rows) {
+        if (!runs.isEmpty() && runs.last().second + 1 == row)
+            runs.last().second = row;
+        else
+            runs.append({row, row});
+    }
+    return runs;
+}
+
+} // namespace
+
+FolderSortModel::FolderSortModel(QObject *parent)
+    : QAbstractProxyModel(parent)
+{
+}
+
+FolderSortModel::~FolderSortModel()
+{
+    qDeleteAll(mappings);
+}
+
+void FolderSortModel::setSourceModel(QAbstractItemModel *source)
+{
+    beginResetModel();
+    for (const QMetaObject::Connection &connection : std::as_const(source_connections))
+        disconnect(connection);
+    source_connections.clear();
+    clear_mappings();
+    fs_model = qobject_cast<QFileSystemModel *>(source);
+    Q_ASSERT(fs_model || !source);
+    QAbstractProxyModel::setSourceModel(source);
+    if (fs_model) {
+        source_connections = {
+            connect(fs_model, &QAbstractItemModel::rowsInserted, this, &FolderSortModel::source_rows_inserted),
+            connect(fs_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                    &FolderSortModel::source_rows_about_to_be_removed),
+            connect(fs_model, &QAbstractItemModel::rowsRemoved, this, &FolderSortModel::source_rows_removed),
+            connect(fs_model, &QAbstractItemModel::dataChanged, this, &FolderSortModel::source_data_changed),
+            connect(fs_model, &QAbstractItemModel::layoutChanged, this, &FolderSortModel::source_layout_changed),
+            connect(fs_model, &QAbstractItemModel::rowsMoved, this, &FolderSortModel::source_layout_changed),
+            connect(fs_model, &QAbstractItemModel::modelAboutToBeReset, this,
+                    &FolderSortModel::source_reset_begins),
+            connect(fs_model, &QAbstractItemModel::modelReset, this, &FolderSortModel::source_reset_ends),
+            connect(fs_model, &QAbstractItemModel::headerDataChanged, this,
+                    &QAbstractItemModel::headerDataChanged),
+            // A renamed item keeps its place in the source; its new name may move it here.
+            connect(fs_model, &QFileSystemModel::fileRenamed, this,
+                    [this](const QString &folder, const QString &, const QString &new_name) {
+                        const QModelIndex renamed = fs_model->index(folder + QLatin1Char('/') + new_name);
+                        if (renamed.isValid())
+                            source_data_changed(renamed, renamed, {});
+                    }),
+        };
+    }
+    endResetModel();
+}
+
+QFileSystemModel *FolderSortModel::fileSystemModel() const
+{
+    return fs_model;
+}
+
+int FolderSortModel::sortColumn() const
+{
+    return sort_column;
+}
+
+Qt::SortOrder FolderSortModel::sortOrder() const
+{
+    return sort_order;
+}
+
+void FolderSortModel::sort(int column, Qt::SortOrder order)
+{
+    column = std::clamp(column, 0, 3);
+    if (column == sort_column && order == sort_order)
+        return;
+    const bool keys_change = column != sort_column;
+    sort_column = column;
+    sort_order = order;
+    relayout(mappings.values(), [this, keys_change](Mapping *m) {
+        if (keys_change) {
+            for (Row &row : m->rows)
+                row.key = make_row(m->source_parent, row.source_row).key;
+        }
+        sort_rows(m->rows);
+        renumber(m);
+    });
+}
+
+// ---- Structure -------------------------------------------------------------
+
+QModelIndex FolderSortModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount(parent))
+        return {};
+    Mapping *m = nullptr;
+    if (parent.isValid()) {
+        // The parent's row knows its source item: look its folder up without the source.
+        const auto *parent_mapping = static_cast<const Mapping *>(parent.internalPointer());
+        if (parent.row() >= parent_mapping->rows.size())
+            return {};
+        m = mappings.value(parent_mapping->rows.at(parent.row()).node);
+        if (!m) {
+            const QModelIndex source_parent = mapToSource(parent);
+            if (!source_parent.isValid())
+                return {};
+            m = mapping_for(source_parent);
+        }
+    } else {
+        m = mapping_for(QModelIndex());
+    }
+    if (row >= m->rows.size())
+        return {};
+    return createIndex(row, column, m);
+}
+
+QModelIndex FolderSortModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    return proxy_parent_of(static_cast<const Mapping *>(child.internalPointer()));
+}
+
+QModelIndex FolderSortModel::sibling(int row, int column, const QModelIndex &index) const
+{
+    if (!index.isValid() || row < 0 || column < 0 || column >= columnCount())
+        return {};
+    const auto *m = static_cast<const Mapping *>(index.internalPointer());
+    if (row >= m->rows.size())
+        return {};
+    return createIndex(row, column, index.internalPointer());
+}
+
+int FolderSortModel::rowCount(const QModelIndex &parent) const
+{
+    if (!fs_model || parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return mapping_for(QModelIndex())->rows.size();
+    const auto *parent_mapping = static_cast<const Mapping *>(parent.internalPointer());
+    if (parent.row() >= parent_mapping->rows.size())
+        return 0;
+    if (const Mapping *m = mappings.value(parent_mapping->rows.at(parent.row()).node))
+        return m->rows.size();
+    const QModelIndex source_parent = mapToSource(parent);
+    return source_parent.isValid() ? mapping_for(source_parent)->rows.size() : 0;
+}
+
+int FolderSortModel::columnCount(const QModelIndex &parent) const
+{
+    if (!fs_model || parent.column() > 0)
+        return 0;
+    return fs_model->columnCount();
+}
+
+bool FolderSortModel::hasChildren(const QModelIndex &parent) const
+{
+    if (!fs_model)
+        return false;
+    return fs_model->hasChildren(mapToSource(parent));
+}
+
+QVariant FolderSortModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (fs_model && orientation == Qt::Horizontal)
+        return fs_model->headerData(section, orientation, role);
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+QModelIndex FolderSortModel::mapToSource(const QModelIndex &proxy_index) const
+{
+    if (!fs_model || !proxy_index.isValid())
+        return {};
+    const auto *m = static_cast<const Mapping *>(proxy_index.internalPointer());
+    if (proxy_index.row() >= m->rows.size())
+        return {};
+    return fs_model->index(m->rows.at(proxy_index.row()).source_row, proxy_index.column(), m->source_parent);
+}
+
+QModelIndex FolderSortModel::mapFromSource(const QModelIndex &source_index) const
+{
+    if (!fs_model || !source_index.isValid())
+        return {};
+    Mapping *m = mapping_for(source_index.parent());
+    if (source_index.row() >= m->row_of_source.size())
+        return {};
+    return createIndex(m->row_of_source.at(source_index.row()), source_index.column(), m);
+}
+
+// ---- Mappings ---------------------------------------------------------------
+
+FolderSortModel::Mapping *FolderSortModel::existing_mapping(const QModelIndex &source_parent) const
+{
+    return mappings.value(source_parent.isValid() ? source_parent.internalPointer() : nullptr);
+}
+
+FolderSortModel::Mapping *FolderSortModel::mapping_for(const QModelIndex &source_parent) const
+{
+    const void *key = source_parent.isValid() ? source_parent.internalPointer() : nullptr;
+    if (Mapping *m = mappings.value(key))
+        return m;
+    auto *m = new Mapping;
+    if (source_parent.isValid()) {
+        m->source_parent = source_parent.sibling(source_parent.row(), 0);
+        const QModelIndex grandparent = source_parent.parent();
+        m->grandparent = grandparent.isValid() ? grandparent.internalPointer() : nullptr;
+    }
+    rebuild(m);
+    mappings.insert(key, m);
+    return m;
+}
+
+QModelIndex FolderSortModel::proxy_parent_of(const Mapping *mapping) const
+{
+    if (!mapping->source_parent.isValid())
+        return {};
+    // The source's parent() searches the siblings: the holder's mapping does not.
+    const int source_row = mapping->source_parent.row();
+    if (Mapping *holder = mappings.value(mapping->grandparent)) {
+        if (source_row < holder->row_of_source.size())
+            return createIndex(holder->row_of_source.at(source_row), 0, holder);
+    }
+    return mapFromSource(mapping->source_parent);
+}
+
+FolderSortModel::Row FolderSortModel::make_row(const QModelIndex &source_parent, int source_row) const
+{
+    const QModelIndex item = fs_model->index(source_row, 0, source_parent);
+    return {item.internalPointer(), source_row, file_sort_key(fs_model, item, sort_column)};
+}
+
+bool FolderSortModel::row_less(const Row &a, const Row &b) const
+{
+    const int c = compare_file_keys(a.key, b.key, sort_column);
+    return sort_order == Qt::AscendingOrder ? c < 0 : c > 0;
+}
+
+void FolderSortModel::sort_rows(QList<Row> &rows) const
+{
+    std::sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) { return row_less(a, b); });
+}
+
+void FolderSortModel::renumber(Mapping *mapping)
+{
+    mapping->row_of_source.resize(mapping->rows.size());
+    for (int i = 0; i < mapping->rows.size(); ++i)
+        mapping->row_of_source[mapping->rows.at(i).source_row] = i;
+}
+
+void FolderSortModel::rebuild(Mapping *mapping) const
+{
+    const QModelIndex parent = mapping->source_parent;
+    const int count = fs_model->rowCount(parent);
+    mapping->rows.clear();
+    mapping->rows.reserve(count);
+    for (int row = 0; row < count; ++row)
+        mapping->rows.append(make_row(parent, row));
+    sort_rows(mapping->rows);
+    renumber(mapping);
+}
+
+bool FolderSortModel::remap(Mapping *mapping) const
+{
+    const QModelIndex parent = mapping->source_parent;
+    const int count = fs_model->rowCount(parent);
+    if (count != mapping->rows.size())
+        return false;
+    QHash<const void *, int> row_of_node;
+    row_of_node.reserve(count);
+    for (int i = 0; i < count; ++i)
+        row_of_node.insert(mapping->rows.at(i).node, i);
+    for (int source_row = 0; source_row < count; ++source_row) {
+        const auto found = row_of_node.constFind(fs_model->index(source_row, 0, parent).internalPointer());
+        if (found == row_of_node.constEnd())
+            return false;
+        mapping->rows[*found].source_row = source_row;
+    }
+    renumber(mapping);
+    return true;
+}
+
+template<typename Reorder>
+void FolderSortModel::relayout(const QList<Mapping *> &changed, Reorder reorder)
+{
+    if (changed.isEmpty())
+        return;
+    QList<QPersistentModelIndex> parents;
+    for (const Mapping *m : changed) {
+        if (!m->source_parent.isValid()) {
+            parents.clear(); // the top changes: the whole model
+            break;
+        }
+        parents.append(proxy_parent_of(m));
+    }
+    emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+
+    // Persistent indexes follow their items, known by identity.
+    struct Saved
+    {
+        QModelIndex from;
+        Mapping *mapping;
+        const void *node;
+    };
+    QList<Saved> saved;
+    const QModelIndexList persistent = persistentIndexList();
+    for (const QModelIndex &index : persistent) {
+        auto *m = static_cast<Mapping *>(index.internalPointer());
+        if (changed.contains(m) && index.row() < m->rows.size())
+            saved.append({index, m, m->rows.at(index.row()).node});
+    }
+
+    for (Mapping *m : changed)
+        reorder(m);
+
+    QHash<const Mapping *, QHash<const void *, int>> rows_of_nodes;
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const Saved &s : std::as_const(saved)) {
+        auto rows = rows_of_nodes.find(s.mapping);
+        if (rows == rows_of_nodes.end()) {
+            QHash<const void *, int> of_node;
+            for (int i = 0; i < s.mapping->rows.size(); ++i)
+                of_node.insert(s.mapping->rows.at(i).node, i);
+            rows = rows_of_nodes.insert(s.mapping, of_node);
+        }
+        const auto row = rows->constFind(s.node);
+        from.append(s.from);
+        to.append(row == rows->constEnd() ? QModelIndex() : createIndex(*row, s.from.column(), s.mapping));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+}
+
+void FolderSortModel::clear_mappings()
+{
+    qDeleteAll(mappings);
+    mappings.clear();
+}
+
+void FolderSortModel::drop_orphaned_mappings()
+{
+    for (auto it = mappings.begin(); it != mappings.end();) {
+        if (it.key() && !it.value()->source_parent.isValid()) {
+            delete it.value();
+            it = mappings.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Source changes ---------------------------------------------------------
+
+void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int first, int last)
+{
+    Mapping *m = existing_mapping(source_parent);
+    if (!m)
+        return;
+    const int count = last - first + 1;
+    for (Row &row : m->rows) {
+        if (row.source_row >= first)
+            row.source_row += count;
+    }
+    QList<Row> added;
+    added.reserve(count);
+    for (int source_row = first; source_row <= last; ++source_row)
+        added.append(make_row(m->source_parent, source_row));
+    sort_rows(added);
+
+    const auto less = [this](const Row &a, const Row &b) { return row_less(a, b); };
+    const int old_count = m->rows.size();
+    const auto at_first = std::lower_bound(m->rows.begin(), m->rows.end(), added.first(), less);
+    const auto at_last = std::lower_bound(m->rows.begin(), m->rows.end(), added.last(), less);
+    const QModelIndex proxy_parent = proxy_parent_of(m);
+    if (at_first == at_last) {
+        // They all fall between the same two rows: one plain insertion.
+        const int position = int(at_first - m->rows.begin());
+        beginInsertRows(proxy_parent, position, position + count - 1);
+        m->rows.insert(position, count, Row {});
+        std::copy(added.cbegin(), added.cend(), m->rows.begin() + position);
+        renumber(m);
+        endInsertRows();
+        return;
+    }
+    // Spread over the folder (a loading batch): add them at the end, then move them
+    // into place in one reordering rather than one insertion each.
+    beginInsertRows(proxy_parent, old_count, old_count + count - 1);
+    m->rows.append(added);
+    renumber(m);
+    endInsertRows();
+    relayout({m}, [&](Mapping *mapping) {
+        std::inplace_merge(mapping->rows.begin(), mapping->rows.begin() + old_count, mapping->rows.end(), less);
+        renumber(mapping);
+    });
+}
+
+void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_parent, int first, int last)
+{
+    Mapping *m = existing_mapping(source_parent);
+    if (!m)
+        return;
+    QList<int> gone;
+    for (int source_row = first; source_row <= last && source_row < m->row_of_source.size(); ++source_row)
+        gone.append(m->row_of_source.at(source_row));
+    if (gone.isEmpty())
+        return;
+    std::sort(gone.begin(), gone.end());
+    QList<QPair<int, int>> runs = runs_of(gone);
+    if (runs.size() > max_runs) {
+        // Gather them at the end first, so that one removal takes them all.
+        relayout({m}, [first, last](Mapping *mapping) {
+            std::stable_partition(mapping->rows.begin(), mapping->rows.end(), [first, last](const Row &row) {
+                return row.source_row < first || row.source_row > last;
+            });
+            renumber(mapping);
+        });
+        const int kept = m->rows.size() - int(gone.size());
+        runs = {{kept, int(m->rows.size()) - 1}};
+    }
+    const QModelIndex proxy_parent = proxy_parent_of(m);
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        beginRemoveRows(proxy_parent, run->first, run->second);
+        m->rows.remove(run->first, run->second - run->first + 1);
+        endRemoveRows();
+    }
+}
+
+void FolderSortModel::source_rows_removed(const QModelIndex &source_parent, int first, int last)
+{
+    if (Mapping *m = existing_mapping(source_parent)) {
+        const int count = last - first + 1;
+        for (Row &row : m->rows) {
+            if (row.source_row > last)
+                row.source_row -= count;
+        }
+        renumber(m);
+    }
+    drop_orphaned_mappings();
+}
+
+void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QModelIndex &bottom_right,
+                                          const QList<int> &roles)
+{
+    if (!top_left.isValid())
+        return;
+    Mapping *m = existing_mapping(top_left.parent());
+    if (!m)
+        return;
+    QList<int> changed;
+    bool out_of_order = false;
+    for (int source_row = top_left.row(); source_row <= bottom_right.row(); ++source_row) {
+        if (source_row >= m->row_of_source.size())
+            break;
+        const int row = m->row_of_source.at(source_row);
+        m->rows[row].key = make_row(m->source_parent, source_row).key;
+        changed.append(row);
+    }
+    for (int row : std::as_const(changed)) {
+        if ((row > 0 && row_less(m->rows.at(row), m->rows.at(row - 1)))
+            || (row + 1 < m->rows.size() && row_less(m->rows.at(row + 1), m->rows.at(row)))) {
+            out_of_order = true;
+            break;
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    QList<QPair<int, int>> runs = runs_of(changed);
+    if (runs.size() > max_runs)
+        runs = {{changed.first(), changed.last()}};
+    const QModelIndex proxy_parent = proxy_parent_of(m);
+    for (const auto &run : std::as_const(runs)) {
+        emit dataChanged(index(run.first, top_left.column(), proxy_parent),
+                         index(run.second, bottom_right.column(), proxy_parent), roles);
+    }
+    if (out_of_order) {
+        relayout({m}, [this](Mapping *mapping) {
+            sort_rows(mapping->rows);
+            renumber(mapping);
+        });
+    }
+}
+
+void FolderSortModel::source_layout_changed()
+{
+    // The source reorders its folders after every batch it loads. This model's order
+    // does not depend on the source's: only the source rows need renumbering.
+    drop_orphaned_mappings();
+    QList<Mapping *> changed;
+    for (Mapping *m : std::as_const(mappings)) {
+        if (!remap(m))
+            changed.append(m);
+    }
+    relayout(changed, [this](Mapping *mapping) { rebuild(mapping); });
+}
+
+void FolderSortModel::source_reset_begins()
+{
+    beginResetModel();
+    clear_mappings();
+}
+
+void FolderSortModel::source_reset_ends()
+{
+    endResetModel();
+}
