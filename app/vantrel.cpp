@@ -86,8 +86,10 @@ Vantrel::Vantrel()
 
 Vantrel::~Vantrel()
 {
-    // The model's background gatherer asks the icon provider for icons: end the
-    // model while the provider still exists.
+    // The panes' views and models go before the model they show, and the model
+    // before the icon provider that its background gatherer still asks for icons.
+    delete takeCentralWidget();
+    pane_left = pane_right = active_pane = nullptr;
     delete model;
     model = nullptr;
 }

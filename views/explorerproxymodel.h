@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 
 class FolderSortModel;
@@ -54,7 +55,7 @@ private:
     QPersistentModelIndex _root_source_index;
     // The root and its ancestors, bottom up, so that each row costs no parent() walk.
     QList<QPersistentModelIndex> root_chain;
-    QFileSystemModel *fs_model = nullptr;
+    QPointer<QFileSystemModel> fs_model;
     FolderSortModel *folder_order = nullptr;
 
     void connect_source();

@@ -59,6 +59,12 @@ void FolderSortModel::setSourceModel(QAbstractItemModel *source)
             connect(fs_model, &QAbstractItemModel::modelReset, this, &FolderSortModel::source_reset_ends),
             connect(fs_model, &QAbstractItemModel::headerDataChanged, this,
                     &QAbstractItemModel::headerDataChanged),
+            // Nothing of the source may be touched once it is gone.
+            connect(fs_model, &QObject::destroyed, this,
+                    [this] {
+                        source_reset_begins();
+                        source_reset_ends();
+                    }),
             // A renamed item keeps its place in the source; its new name may move it here.
             connect(fs_model, &QFileSystemModel::fileRenamed, this,
                     [this](const QString &folder, const QString &, const QString &new_name) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QPointer>
 
 class QFileSystemModel;
 
@@ -81,7 +82,7 @@ private:
     void source_reset_begins();
     void source_reset_ends();
 
-    QFileSystemModel *fs_model = nullptr;
+    QPointer<QFileSystemModel> fs_model;
     int sort_column = 0;
     Qt::SortOrder sort_order = Qt::AscendingOrder;
     // Keyed by the source folder's identity; nullptr for the model's top.
