@@ -4,7 +4,8 @@
 // Every copy is a child process of its own, this program in a child mode for
 // Vantrel's copy; before each one the target is removed, the page cache flushed
 // and dropped (where permitted) and the source read back in, so that every copy
-// starts from the same cache. The fixture lives in a temporary folder (by default
+// starts from the same cache. Vantrel's child also reports the time of the copy
+// alone, without the start of a process that loads Qt. The fixture lives in a temporary folder (by default
 // under /var/tmp, on the same disk as the work) and is removed afterwards.
 // Usage: bench_fs_copy [parent folder] [rounds]
 
@@ -68,12 +69,17 @@ bool make_big_files(const QString &root)
     return true;
 }
 
-// The child mode: one copy with the program's own function.
+// The child mode: one copy with the program's own function. It reports how long
+// the copy itself took, which is what the running program spends; the rest of
+// the child's time is the start and end of a process that loads Qt.
 int copy_in_child(const QString &source, const QString &target)
 {
+    const double start = monotonic_seconds();
     const FsResult result = copy_item(source, target);
+    const double seconds = monotonic_seconds() - start;
     if (!result.ok())
         std::fprintf(stderr, "copy failed:\n%s\n", qPrintable(result.message()));
+    report_to_parent({{QStringLiteral("copy_s"), seconds}});
     return result.ok() ? 0 : 1;
 }
 
@@ -125,6 +131,7 @@ int main(int argc, char *argv[])
             ChildOptions options;
             options.timeout_seconds = 600;
             const ChildRun run = run_child(command, options);
+            f = run.figures;
             f[QStringLiteral("time")] = run.seconds;
             f[QStringLiteral("rss_kib")] = run.peak_rss_kib;
             if (!run.ok())
@@ -148,6 +155,7 @@ int main(int argc, char *argv[])
 
         std::printf("%s: %s\n", shape.label, qPrintable(rounds.description()));
         rounds.print({QStringLiteral("time"), QStringLiteral("time (s)")}, baseline, 2);
+        rounds.print({QStringLiteral("copy_s"), QStringLiteral("the copy alone, inside the process (s)")}, baseline, 2);
         rounds.print({QStringLiteral("rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, baseline, 2);
         const Summary ours = rounds.summary(QStringLiteral("Vantrel copy"), QStringLiteral("time"));
         const Summary cp = rounds.summary(baseline, QStringLiteral("time"));

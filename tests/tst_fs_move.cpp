@@ -71,6 +71,8 @@ private slots:
     void move_that_cannot_remove_its_source_says_so_data();
     void move_that_cannot_remove_its_source_says_so();
     void move_keeps_hard_links();
+    void removal_leaves_volumes_mounted_inside_data();
+    void removal_leaves_volumes_mounted_inside();
     void batch_moves_each_item_and_stops_when_cancelled();
 };
 
@@ -420,6 +422,54 @@ void TestFsMove::move_keeps_hard_links()
     QCOMPARE(second.st_ino, first.st_ino);
     QCOMPARE(first.st_nlink, nlink_t(2));
     QVERIFY(read_file(target + QStringLiteral("/sub/again.bin")) == content);
+}
+
+void TestFsMove::removal_leaves_volumes_mounted_inside_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("mount");
+    QTest::newRow("move, another volume inside") << "move" << "tmpfs";
+    QTest::newRow("move, a bind mount inside") << "move" << "bind";
+    QTest::newRow("removal, another volume inside") << "remove" << "tmpfs";
+    QTest::newRow("removal, a bind mount inside") << "remove" << "bind";
+}
+
+// A USB stick mounted in a folder, or another folder bound there (the same file
+// system, so the device alone does not tell): removing the folder must not
+// empty what is mounted in it.
+void TestFsMove::removal_leaves_volumes_mounted_inside()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, mount);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("mountinside"));
+    const QString other = work + QStringLiteral("/other");
+    QVERIFY(QDir().mkpath(other));
+    const TestMount other_volume = TestMount::tmpfs(other, "8m");
+    SKIP_UNLESS_MOUNTED(other_volume);
+    const QString source = work + QStringLiteral("/item");
+    const QString mount_point = source + QStringLiteral("/mnt");
+    QVERIFY(QDir().mkpath(mount_point));
+    QVERIFY(write_file(source + QStringLiteral("/a.txt"), "alpha"));
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/photos")));
+    const TestMount inside = mount == QLatin1String("tmpfs")
+                                 ? TestMount::tmpfs(mount_point, "1m")
+                                 : TestMount::bind(work + QStringLiteral("/photos"), mount_point);
+    SKIP_UNLESS_MOUNTED(inside);
+    QVERIFY(write_file(mount_point + QStringLiteral("/usbfile"), "y"));
+
+    const QString target = other + QStringLiteral("/item");
+    const FsResult result = operation == QLatin1String("move") ? move_item(source, target) : remove_tree(source);
+    QCOMPARE(result.failures().size(), 1);
+    QCOMPARE(result.failures().first().path, mount_point);
+    QCOMPARE(result.failures().first().problem, FsResult::Problem::MountPoint);
+    QVERIFY(result.message().endsWith(mount_point + QStringLiteral(": another volume is mounted here; it was left in place")));
+    QCOMPARE(read_file(mount_point + QStringLiteral("/usbfile")), QByteArray("y"));
+    QVERIFY(!QFileInfo::exists(source + QStringLiteral("/a.txt")));
+    if (operation == QLatin1String("move")) {
+        QCOMPARE(result.move_state(), FsResult::MoveState::InBothPlaces);
+        QCOMPARE(read_file(target + QStringLiteral("/mnt/usbfile")), QByteArray("y"));
+        QCOMPARE(read_file(target + QStringLiteral("/a.txt")), QByteArray("alpha"));
+    }
 }
 
 // What the pane's runner does with a drop of several items on another volume:
