@@ -2,11 +2,13 @@
 // in the same run, with `cp -a` as a second reference, on two shapes: many small
 // files (20,000 files of 4 KB in 200 folders) and a few big ones (five of 200 MB).
 // Every copy is a child process of its own, this program in a child mode for
-// Vantrel's copy; before each one the target is removed, the page cache flushed
-// and dropped (where permitted) and the source read back in, so that every copy
-// starts from the same cache. Vantrel's child also reports the time of the copy
-// alone, without the start of a process that loads Qt. The fixture lives in a temporary folder (by default
-// under /var/tmp, on the same disk as the work) and is removed afterwards.
+// Vantrel's copy. Before each one the target is removed, the page cache flushed
+// and dropped (where permitted), the source read back in and both programs
+// started once, so that every copy starts from the same cache: source read,
+// target absent, programs loaded. Vantrel's child also reports the time of the
+// copy alone, without the start of a process that loads Qt. The fixture lives
+// in a temporary folder (by default under /var/tmp, on the same disk as the
+// work) and is removed afterwards.
 // Usage: bench_fs_copy [parent folder] [rounds]
 
 #include "fs/fileops.h"
@@ -94,6 +96,8 @@ struct Shape
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--child-nothing") == 0)
+        return 0;
     if (argc == 4 && std::strcmp(argv[1], "--child-copy") == 0)
         return copy_in_child(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
 
@@ -128,6 +132,11 @@ int main(int argc, char *argv[])
             remove_tree(target);
             PageCache::flush_and_drop();
             PageCache::read_tree(shape.source);
+            // Dropping the cache also evicts the programs' own code: Qt's
+            // libraries weigh far more than cp's. A file manager is running
+            // when it copies, so both programs are started once, untimed.
+            run_child({own_executable(), QStringLiteral("--child-nothing")});
+            run_child({QStringLiteral("cp"), QStringLiteral("--version")});
             ChildOptions options;
             options.timeout_seconds = 600;
             const ChildRun run = run_child(command, options);

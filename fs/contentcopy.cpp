@@ -17,6 +17,9 @@ namespace {
 // request to stop is heeded soon on a slow volume.
 constexpr size_t chunk_size = 8 * 1024 * 1024;
 constexpr size_t buffer_size = 256 * 1024;
+// From this size on the target's blocks are reserved before the copy: one
+// allocation instead of many as the data arrives.
+constexpr off_t reserve_from = 1024 * 1024;
 
 // Errors of a copy call that belong to the written side.
 bool target_error(int error)
@@ -55,19 +58,48 @@ int ContentCopy::copy(int in, int out, const struct stat &st, bool &at_target)
             return error;
     }
 #endif
-    return copy_dense(in, out, at_target);
+    return copy_dense(in, out, st, at_target);
 }
 
 int ContentCopy::chunk_done(qint64 bytes)
 {
+    m_written += bytes;
     if (!m_progress)
         return 0;
     m_progress->add_bytes(bytes);
     return m_progress->cancel_requested() ? ECANCELED : 0;
 }
 
+int ContentCopy::copy_dense(int in, int out, const struct stat &st, bool &at_target)
+{
+    bool reserved = false;
+#ifdef __linux__
+    // Reserved without changing the size, which the data alone sets.
+    if (st.st_size >= reserve_from) {
+        reserved = ::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, st.st_size) == 0;
+        if (!reserved && errno == ENOSPC) {
+            at_target = true;
+            return ENOSPC; // it does not fit: said before anything is written
+        }
+    }
+#else
+    Q_UNUSED(st);
+#endif
+    m_written = 0;
+    const int error = copy_stream(in, out, at_target);
+#ifdef __linux__
+    // A file that shrank meanwhile gives back the blocks reserved beyond its
+    // end: setting the size it has frees them.
+    if (error == 0 && reserved && m_written < st.st_size && ::ftruncate(out, m_written) != 0) {
+        at_target = true;
+        return errno;
+    }
+#endif
+    return error;
+}
+
 // At the files' own positions, until a read finds the end.
-int ContentCopy::copy_dense(int in, int out, bool &at_target)
+int ContentCopy::copy_stream(int in, int out, bool &at_target)
 {
 #ifdef __linux__
     bool started = false;

@@ -23,7 +23,8 @@ public:
     int copy(int in, int out, const struct stat &st, bool &at_target);
 
 private:
-    int copy_dense(int in, int out, bool &at_target);
+    int copy_dense(int in, int out, const struct stat &st, bool &at_target);
+    int copy_stream(int in, int out, bool &at_target);
     int copy_sparse(int in, int out, bool &at_target);
     int copy_range(int in, int out, off_t from, off_t to, off_t &reached, bool &at_target);
     int copy_by_reading(int in, int out, bool &at_target);
@@ -31,4 +32,5 @@ private:
 
     FsProgress *m_progress;
     std::vector<char> m_buffer;
+    qint64 m_written = 0; // by the current copy
 };

@@ -192,6 +192,10 @@ void TestFsFileCopy::copy_reads_to_the_current_end()
     const QByteArray expected = read_file(source);
     QCOMPARE(expected.size(), grow ? 21 * mib + 5 : 9 * mib + 5);
     QVERIFY(read_file(target) == expected);
+    // Nor does it hold on to room for the size the file had.
+    struct stat st;
+    QVERIFY(::stat(native(target).constData(), &st) == 0);
+    QVERIFY2(qint64(st.st_blocks) * 512 <= expected.size() + mib, qPrintable(QString::number(st.st_blocks)));
 }
 
 void TestFsFileCopy::copy_keeps_content_where_metadata_is_refused_data()
