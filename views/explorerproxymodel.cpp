@@ -84,17 +84,21 @@ void ExplorerProxyModel::setFoldersOnly(bool only)
 
 bool ExplorerProxyModel::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
 {
-    const QModelIndex index = sourceModel()->index(source_row, 0, source_parent);
-    if (_root_source_index.isValid()) {
+    const bool rooted = _root_source_index.isValid();
+    // The current folder's own rows are never part of its chain of ancestors, and
+    // they are the only rows the views show: the only ones the name test is for.
+    const bool in_current_folder = rooted && source_parent == _root_source_index;
+    const auto item = [&] { return sourceModel()->index(source_row, 0, source_parent); };
+    if (rooted && !in_current_folder) {
+        const QModelIndex index = item();
         for (const QPersistentModelIndex &link : root_chain) {
             if (link == index)
                 return true;
         }
     }
-    if (folders_only && fs_model && !fs_model->isDir(to_file_system(index)))
+    if (folders_only && fs_model && !fs_model->isDir(to_file_system(item())))
         return false;
-    // The views show only the current folder's rows; rows elsewhere need no name test.
-    if (_root_source_index.isValid() && source_parent != _root_source_index)
+    if (rooted && !in_current_folder)
         return true;
     return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
 }
