@@ -42,7 +42,8 @@ ViewCommandLook view_command_look(const ExplorerPane *pane)
 
 void Vantrel::create_toolbar()
 {
-    toolbar = new QToolBar(QStringLiteral("Navigation"), this);
+    // In the central widget, where the window's layout puts it.
+    toolbar = new QToolBar(QStringLiteral("Navigation"), centralWidget() ? centralWidget() : this);
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(48, 48));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -50,20 +50,21 @@ Vantrel::Vantrel()
     central_layout->addWidget(toolbar);
 
     model = new QFileSystemModel(this);
+    // Falls back to the style's icons where the platform has no icon theme, and
+    // never reads a file to name its kind. Set before the root path, which is the
+    // first item the model asks it about.
+    icon_provider = std::make_unique<FileIconProvider>();
+    model->setIconProvider(icon_provider.get());
     model->setRootPath(QDir::rootPath());
     model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
     model->setReadOnly(false);
-    // Falls back to the style's icons where the platform has no icon theme, and
-    // never reads a file to name its kind.
-    icon_provider = std::make_unique<FileIconProvider>();
-    model->setIconProvider(icon_provider.get());
 
     pane_splitter = new QSplitter(Qt::Horizontal, central);
+    // Created in the splitter, which takes them in this order: moving a built pane
+    // into it would polish every widget of the pane a second time.
     pane_left = create_pane();
     pane_right = create_pane();
     pane_right->hide();
-    pane_splitter->addWidget(pane_left);
-    pane_splitter->addWidget(pane_right);
     pane_splitter->setStretchFactor(0, 1);
     pane_splitter->setStretchFactor(1, 1);
     central_layout->addWidget(pane_splitter);
@@ -88,7 +89,7 @@ Vantrel::~Vantrel()
 {
     // The panes' views and models go before the model they show, and the model
     // before the icon provider that its background gatherer still asks for icons.
-    delete takeCentralWidget();
+    delete centralWidget();
     pane_left = pane_right = active_pane = nullptr;
     delete model;
     model = nullptr;
@@ -96,7 +97,7 @@ Vantrel::~Vantrel()
 
 ExplorerPane *Vantrel::create_pane()
 {
-    auto *pane = new ExplorerPane(this, model, current_icon_size, hide_extensions_state);
+    auto *pane = new ExplorerPane(pane_splitter, model, current_icon_size, hide_extensions_state);
     connect(pane, &ExplorerPane::activation_requested, this, &Vantrel::set_active_pane);
     connect(pane, &ExplorerPane::navigated, this, [this](ExplorerPane *from) {
         if (from == active_pane)

@@ -30,7 +30,7 @@
 ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size,
                            bool hide_ext)
     : QWidget(parent_window)
-    , main_window(parent_window)
+    , main_window(parent_window ? parent_window->window() : nullptr)
     , model(shared_model)
 {
     // A pane starts out inactive; styling it before its children exist spares
@@ -85,8 +85,11 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     layout->addLayout(nav_row);
 
     splitter = new QSplitter(Qt::Horizontal, this);
+    // Widgets are created in the parent they end up in: moving a styled widget to
+    // another parent polishes it and everything below it again, the costliest part
+    // of a start. The splitter takes its children in the order they are created.
 
-    tree = new QTreeView(this);
+    tree = new QTreeView(splitter);
     tree->setModel(tree_proxy);
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QDir::rootPath();
@@ -103,9 +106,9 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     connect(tree, &QTreeView::clicked, this, &ExplorerPane::on_tree_clicked);
     tree->setItemDelegate(new RenameDelegate(tree));
 
-    view_stack = new QStackedWidget(this);
+    view_stack = new QStackedWidget(splitter);
 
-    table = new FileTableView(this);
+    table = new FileTableView(view_stack);
     table->setModel(proxy_model);
     rename_delegate = new RenameDelegate(table);
     table->setItemDelegateForColumn(0, rename_delegate);
@@ -125,7 +128,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QAbstractItemView::doubleClicked, this, &ExplorerPane::on_table_double_clicked);
 
-    list_view = new FileListView(this);
+    list_view = new FileListView(view_stack);
     list_view->setModel(proxy_model);
     list_view->setItemDelegate(new RenameDelegate(list_view));
     list_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
@@ -133,7 +136,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     list_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_view, &QAbstractItemView::doubleClicked, this, &ExplorerPane::on_table_double_clicked);
 
-    list_vertical = new FileListView(this);
+    list_vertical = new FileListView(view_stack);
     list_vertical->setViewMode(QListView::ListMode);
     list_vertical->setModel(proxy_model);
     list_vertical->setItemDelegate(new RenameDelegate(list_vertical));
@@ -166,8 +169,6 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
         connect(view, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
     connect(tree, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
 
-    splitter->addWidget(tree);
-    splitter->addWidget(view_stack);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter);

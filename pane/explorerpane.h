@@ -35,6 +35,7 @@ class ExplorerPane : public QWidget
     Q_OBJECT
 
 public:
+    // parent_window is the widget of the main window that the pane is created in.
     ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size = 24,
                  bool hide_ext = false);
 
@@ -74,7 +75,7 @@ public:
     // whether it navigated to the stored folder.
     bool restore_state(QSettings *settings, const QString &group, bool is_dual);
 
-    QWidget *main_window;
+    QWidget *main_window; // the window the pane was created in
     QFileSystemModel *model;
     ExplorerProxyModel *proxy_model;
     ExplorerProxyModel *tree_proxy;

@@ -303,6 +303,9 @@ void TestSettingsDialog::opening_shows_state_and_changes_nothing()
     window.font_params.italic = flags;
     window.hide_extensions_state = flags;
     window.always_load_home = flags;
+    // The settings are opened from a window on the screen, its widgets polished.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QStringList before = observable_state(window);
 
     const bool shown = with_settings(window, [&](SettingsDialog *dialog) {
@@ -379,6 +382,8 @@ void TestSettingsDialog::picking_a_colour()
     QFETCH(QString, text);
 
     Vantrel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QStringList before = observable_state(window);
     std::shared_ptr<ColourPick> seen;
     const bool shown = with_settings(window, [&](SettingsDialog *dialog) {
