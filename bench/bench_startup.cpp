@@ -31,7 +31,7 @@
 namespace {
 
 // Reports the phases and the peak memory once the first paint event of the
-// watched window has been handled, then ends the event loop.
+// watched window has been handled, then ends the process.
 class FirstPaint : public QObject
 {
 public:
@@ -46,7 +46,9 @@ protected:
             QTimer::singleShot(0, qApp, [this] {
                 figures[QStringLiteral("paint_at")] = monotonic_seconds();
                 report_to_parent(figures);
-                QCoreApplication::quit();
+                // Nothing after the first paint is measured: a profile of the
+                // start should not hold the teardown either.
+                std::_Exit(0);
             });
         }
         return QObject::eventFilter(watched, event);
