@@ -4,7 +4,8 @@
 // XDG folders of its own, and runs what the program's entry runs: the application
 // object, the "Fusion" style, the window (its toolbar images from the build's
 // icons folder), show, the event loop. The moment of the first paint is when the
-// window's first paint event has been handled. A start that prints a missing or
+// window's first paint event has been handled; the CPU time, all threads' until
+// then, is the figure that other work on the machine disturbs least. A start that prints a missing or
 // unreadable toolbar image fails the benchmark. Needs a display: scripts/bench
 // runs it under xvfb-run when there is none.
 // Usage: bench_startup [rounds] [--phases]
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
         for (const char *key : phase_keys)
             f[QString::fromLatin1(key)] = run.figures.value(QString::fromLatin1(key)) - run.start_seconds;
         f[QStringLiteral("own_rss_kib")] = run.figures.value(QStringLiteral("own_rss_kib"));
+        f[QStringLiteral("cpu")] = run.cpu_seconds;   // the child ends at its first paint
         return true;
     };
     const QString bare = QStringLiteral("bare QMainWindow");
@@ -184,6 +186,7 @@ int main(int argc, char *argv[])
 
     std::printf("process start to first paint; %s\n", qPrintable(rounds.description()));
     rounds.print({QStringLiteral("paint_at"), QStringLiteral("first paint (ms)"), 1000, 1}, bare);
+    rounds.print({QStringLiteral("cpu"), QStringLiteral("CPU time (ms)"), 1000, 1}, bare);
     rounds.print({QStringLiteral("own_rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, bare);
     const Summary b = rounds.summary(bare, QStringLiteral("paint_at"));
     for (const QString &kind : {empty, dual}) {
