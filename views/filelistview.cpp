@@ -1,7 +1,7 @@
 #include "views/filelistview.h"
 
 FileListView::FileListView(QWidget *parent)
-    : QListView(parent)
+    : FileViewBehaviour<QListView>(parent)
 {
     setViewMode(QListView::IconMode);
     setResizeMode(QListView::Adjust);

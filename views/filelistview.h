@@ -1,9 +1,11 @@
 #pragma once
 
+#include "views/fileviewbehaviour.h"
+
 #include <QListView>
 
 // The icon matrix and the ordered list of a pane.
-class FileListView : public QListView
+class FileListView : public FileViewBehaviour<QListView>
 {
     Q_OBJECT
 

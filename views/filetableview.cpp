@@ -1,7 +1,7 @@
 #include "views/filetableview.h"
 
 FileTableView::FileTableView(QWidget *parent)
-    : QTableView(parent)
+    : FileViewBehaviour<QTableView>(parent)
 {
     setDragEnabled(true);
     setAcceptDrops(true);

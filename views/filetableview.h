@@ -1,9 +1,11 @@
 #pragma once
 
+#include "views/fileviewbehaviour.h"
+
 #include <QTableView>
 
 // The detailed table of a pane.
-class FileTableView : public QTableView
+class FileTableView : public FileViewBehaviour<QTableView>
 {
     Q_OBJECT
 
