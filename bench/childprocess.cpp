@@ -70,6 +70,20 @@ Figures parse_figures(const QByteArray &output)
     return figures;
 }
 
+// A pipe whose ends are closed in the child's program.
+bool make_pipe(int fds[2])
+{
+#ifdef __linux__
+    return ::pipe2(fds, O_CLOEXEC) == 0;
+#else
+    if (::pipe(fds) != 0)
+        return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    return true;
+#endif
+}
+
 // Reads both pipes until the child closes them or the deadline passes, then
 // closes them; false on timeout.
 bool drain(int out_fd, int err_fd, QByteArray &out, QByteArray &err, double timeout_seconds,
@@ -151,8 +165,7 @@ ChildRun run_child(const QStringList &command, const ChildOptions &options)
     int err_pipe[2] = {-1, -1};
     int exec_pipe[2] = {-1, -1};   // stays empty unless exec fails
     const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_fd < 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0
-        || ::pipe2(exec_pipe, O_CLOEXEC) != 0)
+    if (null_fd < 0 || !make_pipe(out_pipe) || !make_pipe(err_pipe) || !make_pipe(exec_pipe))
         return run;
 
     // fork rather than posix_spawn: a vfork-like start would give the child this
