@@ -4,6 +4,7 @@
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
 #include "views/fileiconprovider.h"
+#include "views/fileoperationrunner.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -147,6 +148,9 @@ int Vantrel::current_input_size() const
 
 void Vantrel::closeEvent(QCloseEvent *event)
 {
+    // A copy still running stops where it is, without a question; what it
+    // finished stays.
+    FileOperationRunner::cancel_all_and_wait();
     save_settings();
     QMainWindow::closeEvent(event);
 }

@@ -90,13 +90,14 @@ MoveBatch::MoveBatch(FsProgress *progress)
 
 MoveBatch::~MoveBatch() = default;
 
-void MoveBatch::move(const QString &source, const QString &target)
+FsResult MoveBatch::move(const QString &source, const QString &target)
 {
     std::unique_ptr<CopyRecord> record;
     const FsResult result = rename_or_copy(source, target, record);
     if (record)
         m_copied.push_back({m_results.size(), source, target, std::move(record)});
     m_results.append(result);
+    return result;
 }
 
 FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target, std::unique_ptr<CopyRecord> &record)

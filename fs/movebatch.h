@@ -29,7 +29,9 @@ public:
     // Moves one item, or copies it for its source to go in finish(); the
     // item's place in finish()'s list is its turn among the calls. Once this
     // returns, the target exists, so the next item's free name can be found.
-    void move(const QString &source, const QString &target);
+    // Returns the item's result so far: a copy across volumes that succeeded
+    // here can still fail in finish().
+    FsResult move(const QString &source, const QString &target);
 
     // Flushes the copies to the disk, removes their sources, and gives every
     // item's result in the order of the calls to move(). A batch left without

@@ -153,14 +153,27 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     copy_act = new QAction(QStringLiteral("Copy"), this);
     copy_act->setShortcut(QKeySequence::Copy);
+    connect(copy_act, &QAction::triggered, this, &ExplorerPane::copy_selection);
     paste_act = new QAction(QStringLiteral("Paste"), this);
     paste_act->setShortcut(QKeySequence::Paste);
+    connect(paste_act, &QAction::triggered, this, &ExplorerPane::paste_selection);
     delete_act = new QAction(QStringLiteral("Move to Trash"), this);
     delete_act->setShortcut(QKeySequence::Delete);
-    for (QAction *action : {copy_act, paste_act, delete_act}) {
+    connect(delete_act, &QAction::triggered, this, &ExplorerPane::delete_selection);
+    // F2 renames whichever cell of a row is current; the views' own edit key
+    // would try the current cell, which only the name column lets edit.
+    rename_act = new QAction(QStringLiteral("Rename"), this);
+    rename_act->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(rename_act, &QAction::triggered, this, &ExplorerPane::trigger_rename);
+    for (QAction *action : {copy_act, paste_act, delete_act, rename_act}) {
+        // Both panes carry the same keys: a window-wide context would make every
+        // press ambiguous in dual view, so a key acts on the pane holding the focus.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         for (QAbstractItemView *view : views())
             view->addAction(action);
     }
+    for (QAbstractItemView *view : views())
+        connect(view, &QWidget::customContextMenuRequested, this, &ExplorerPane::open_context_menu);
 
     path_input->installEventFilter(this);
     search_input->installEventFilter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QModelIndexList>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,7 +30,8 @@ class RenameDelegate;
 // through UiThemeSource.
 //
 // Its methods live by behaviour: layout and view settings here, navigation and
-// history in pane/navigation.cpp, its stored state in settings/panestate.cpp.
+// history in pane/navigation.cpp, file commands in pane/fileactions.cpp, the
+// context menu in pane/contextmenu.cpp, its stored state in settings/panestate.cpp.
 class ExplorerPane : public QWidget
 {
     Q_OBJECT
@@ -68,6 +70,25 @@ public:
     void go_forward();
     void go_up();
 
+    // File commands. Each acts on the active view's selection and the current
+    // folder; copies run through FileOperationRunner, off the GUI thread.
+    // Opens the inline editor on the current item's name.
+    void trigger_rename();
+    // Puts the selected items on the clipboard as file URLs.
+    void copy_selection();
+    // Copies the clipboard's items into the current folder under free names and
+    // selects them 200 ms after the last one.
+    void paste_selection();
+    void select_files(const QStringList &paths);
+    // Creates a folder under a free name and opens its name for editing.
+    void create_new_folder();
+    void select_and_edit_file(const QString &path);
+    // Asks, then moves the selected items to the Trash.
+    void delete_selection();
+
+    // The menu of the views, at a position in the viewport of the view that asked.
+    void open_context_menu(const QPoint &pos);
+
     // Stores the table header, the inner splitter and the folder under a settings
     // group; is_dual changes nothing stored.
     void save_state(QSettings *settings, const QString &group, bool is_dual) const;
@@ -95,6 +116,7 @@ public:
     QAction *copy_act;
     QAction *paste_act;
     QAction *delete_act;
+    QAction *rename_act;
 
     QString current_path;
     QStringList history;
@@ -115,4 +137,10 @@ protected:
 private:
     // Ends a search shown in the pane: field cleared, views back on the folder model.
     void leave_search();
+    // The paths of the active view's selected items, in the selection's order.
+    QStringList selected_paths() const;
+    // The view's selected indexes that it shows: below its root, in its columns.
+    QModelIndexList shown_selected_indexes(QAbstractItemView *view) const;
+    // The context menu's text for the step to the next view mode.
+    QString view_switch_text() const;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ void poll(std::shared_ptr<DialogSeen> seen, QString button_text, QDeadlineTimer 
             if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
                 seen->text = box->text();
                 seen->informative_text = box->informativeText();
+                seen->text_format = box->textFormat();
+                if (box->defaultButton())
+                    seen->default_button = plain(box->defaultButton()->text());
             }
             seen->answered = true;
             button->click();

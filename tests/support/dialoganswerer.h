@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <memory>
 
@@ -12,6 +13,9 @@ struct DialogSeen
     QString text;
     QString informative_text;
     QString class_name;
+    // Of a message box: how its text is read, and the text of its default button.
+    Qt::TextFormat text_format = Qt::AutoText;
+    QString default_button;
 };
 
 // Answers the next modal dialog by clicking the button with the given text as

@@ -1,0 +1,8 @@
+#include "fs/trash.h"
+
+#include <QFile>
+
+bool move_to_trash(const QString &path)
+{
+    return QFile::moveToTrash(path);
+}

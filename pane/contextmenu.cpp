@@ -1,0 +1,115 @@
+// The menu that a right-click opens in any of a pane's views.
+#include "pane/explorerpane.h"
+
+#include "pane/propertiesdialog.h"
+#include "views/filelistview.h"
+#include "views/filetableview.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QUrl>
+
+QModelIndexList ExplorerPane::shown_selected_indexes(QAbstractItemView *view) const
+{
+    QModelIndexList shown;
+    const QItemSelectionModel *selection = view->selectionModel();
+    if (!selection)
+        return shown;
+    const QModelIndex root = view->rootIndex();
+    const auto *list = qobject_cast<const QListView *>(view);
+    for (const QModelIndex &index : selection->selectedIndexes()) {
+        if (index.parent() != root)
+            continue;
+        if (view == table && (table->isColumnHidden(index.column()) || table->isRowHidden(index.row())))
+            continue;
+        if (list && (index.column() != list->modelColumn() || list->isRowHidden(index.row())))
+            continue;
+        shown.append(index);
+    }
+    return shown;
+}
+
+QString ExplorerPane::view_switch_text() const
+{
+    const QWidget *shown = view_stack->currentWidget();
+    if (shown == table)
+        return QStringLiteral("Switch to Matrix View");
+    if (shown == list_view)
+        return QStringLiteral("Switch to Ordered List View");
+    return QStringLiteral("Switch to Detailed List View");
+}
+
+void ExplorerPane::open_context_menu(const QPoint &pos)
+{
+    set_active();
+    QAbstractItemView *view = active_view();
+    const QModelIndexList selected = shown_selected_indexes(view);
+    const bool has_selection = !selected.isEmpty();
+
+    // Open and Properties act on the first selected index, which in the table may
+    // be a cell of another column than the name.
+    QString first_path;
+    if (has_selection)
+        first_path = get_path_from_index(selected.constFirst());
+    const bool first_is_folder = !first_path.isEmpty() && QFileInfo(first_path).isDir();
+
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    const bool can_paste = clipboard && clipboard->hasUrls();
+    // One whole row in the table, one item in a list.
+    const bool can_rename = view == table ? selected.size() == view->model()->columnCount(view->rootIndex())
+                                          : selected.size() == 1;
+
+    // Built anew for every request, with no parent: it lives only while shown.
+    QMenu menu;
+    QAction *new_folder = menu.addAction(QStringLiteral("New Folder"));
+    menu.addSeparator();
+    QAction *switch_view = menu.addAction(view_switch_text());
+    menu.addSeparator();
+    QAction *open = menu.addAction(first_is_folder ? QStringLiteral("Open Folder") : QStringLiteral("Open"));
+    open->setEnabled(has_selection);
+    menu.addSeparator();
+    QAction *copy = menu.addAction(QStringLiteral("Copy"));
+    copy->setEnabled(has_selection);
+    QAction *paste = menu.addAction(QStringLiteral("Paste"));
+    paste->setEnabled(can_paste);
+    menu.addSeparator();
+    QAction *rename = menu.addAction(QStringLiteral("Rename"));
+    rename->setEnabled(has_selection && can_rename);
+    menu.addSeparator();
+    QAction *trash = menu.addAction(QStringLiteral("Move to Trash"));
+    trash->setEnabled(has_selection);
+    menu.addSeparator();
+    QAction *properties = menu.addAction(QStringLiteral("Properties"));
+    properties->setEnabled(has_selection);
+
+    const QAction *chosen = menu.exec(view->viewport()->mapToGlobal(pos));
+    // The menu has closed: whatever was chosen runs now, outside its event loop.
+    if (chosen == new_folder) {
+        create_new_folder();
+    } else if (chosen == switch_view) {
+        emit view_mode_toggle_requested();
+    } else if (chosen == open && !first_path.isEmpty()) {
+        if (first_is_folder)
+            navigate(first_path);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(first_path));
+    } else if (chosen == copy) {
+        copy_selection();
+    } else if (chosen == paste) {
+        paste_selection();
+    } else if (chosen == rename) {
+        trigger_rename();
+    } else if (chosen == trash) {
+        delete_selection();
+    } else if (chosen == properties && !first_path.isEmpty()) {
+        PropertiesDialog dialog(first_path, this);
+        dialog.exec();
+    }
+}

@@ -1,0 +1,199 @@
+// A pane's file commands: copy, paste, move to the Trash, new folder, rename, and
+// the selection that follows a paste or a new folder.
+#include "pane/explorerpane.h"
+
+#include "fs/fileops.h"
+#include "fs/freename.h"
+#include "fs/trash.h"
+#include "views/explorerproxymodel.h"
+#include "views/fileoperationrunner.h"
+#include "views/filetableview.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// How long after a paste or a new folder its items are selected or edited, so
+// that the views have taken them in.
+constexpr int settle_ms = 200;
+
+// A modal box with one OK button; its text may hold file names, which are
+// shown as typed, never read as markup.
+void show_box(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+QStringList ExplorerPane::selected_paths() const
+{
+    QAbstractItemView *view = active_view();
+    const QItemSelectionModel *selection = view->selectionModel();
+    if (!selection)
+        return {};
+    // In the table an item is a whole selected row; in the lists, a selected index.
+    const QModelIndexList indexes = view == table ? selection->selectedRows() : selection->selectedIndexes();
+    QStringList paths;
+    for (const QModelIndex &index : indexes) {
+        if (index.column() != 0)
+            continue;
+        const QString path = get_path_from_index(index);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+void ExplorerPane::trigger_rename()
+{
+    QAbstractItemView *view = active_view();
+    QModelIndex index = view->currentIndex();
+    if (!index.isValid())
+        return;
+    // A row's name is what is renamed, whichever of its cells is current.
+    if (view == table)
+        index = index.siblingAtColumn(0);
+    view->edit(index);
+}
+
+void ExplorerPane::copy_selection()
+{
+    QList<QUrl> urls;
+    for (const QString &path : selected_paths())
+        urls.append(QUrl::fromLocalFile(path));
+    if (urls.isEmpty())
+        return;
+    auto *data = new QMimeData();
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void ExplorerPane::paste_selection()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasUrls())
+        return;
+    const QString destination = current_path;
+    if (!QFileInfo(destination).isWritable()) {
+        show_box(QMessageBox::Warning, QStringLiteral("Paste Error"),
+                 QStringLiteral("Permission denied for this folder."), this);
+        return;
+    }
+
+    FileOperation operation;
+    operation.kind = FileOperation::Kind::Copy;
+    operation.destination = destination;
+    operation.names = FreeNameRule::Paste;
+    operation.skip_missing = true;
+    operation.progress_title = QStringLiteral("Pasting");
+    operation.error_title = QStringLiteral("Error");
+    operation.error_text = [](const QString &source, const FsResult &result) {
+        return QStringLiteral("Failed to paste %1:\n%2").arg(QFileInfo(source).fileName(), result.message());
+    };
+    for (const QUrl &url : data->urls()) {
+        // Cleaned, so that a folder named with a trailing separator still has its name.
+        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            operation.sources.append(path);
+    }
+    if (operation.sources.isEmpty())
+        return;
+
+    FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
+    connect(runner, &FileOperationRunner::finished, this, [this](const QStringList &arrived) {
+        if (!arrived.isEmpty())
+            QTimer::singleShot(settle_ms, this, [this, arrived] { select_files(arrived); });
+    });
+}
+
+void ExplorerPane::select_files(const QStringList &paths)
+{
+    QAbstractItemView *view = active_view();
+    QItemSelectionModel *selection_model = view->selectionModel();
+    selection_model->clearSelection();
+    // Search results hold no items of the folder model to select.
+    if (view->model() != proxy_model)
+        return;
+
+    QItemSelection selection;
+    QModelIndex first;
+    for (const QString &path : paths) {
+        const QModelIndex source_index = model->index(path);
+        if (!source_index.isValid())
+            continue;
+        const QModelIndex index = proxy_model->mapFromFileSystem(source_index);
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        if (!first.isValid())
+            first = index;
+    }
+    if (!first.isValid())
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select;
+    if (view == table)
+        flags |= QItemSelectionModel::Rows;
+    selection_model->select(selection, flags);
+    view->scrollTo(first);
+}
+
+void ExplorerPane::create_new_folder()
+{
+    const QString path = free_path(current_path, QStringLiteral("New Folder"), FreeNameRule::NewFolder);
+    const FsResult result = create_folder(path);
+    if (!result.ok()) {
+        show_box(QMessageBox::Critical, QStringLiteral("Error"),
+                 QStringLiteral("Could not create folder:\n") + result.message(), this);
+        return;
+    }
+    QTimer::singleShot(settle_ms, this, [this, path] { select_and_edit_file(path); });
+}
+
+void ExplorerPane::select_and_edit_file(const QString &path)
+{
+    QAbstractItemView *view = active_view();
+    view->selectionModel()->clearSelection();
+    if (view->model() != proxy_model)
+        return;
+    const QModelIndex source_index = model->index(path);
+    const QModelIndex index = proxy_model->mapFromFileSystem(source_index);
+    if (!source_index.isValid() || !index.isValid())
+        return;
+    view->scrollTo(index);
+    view->edit(index);
+}
+
+void ExplorerPane::delete_selection()
+{
+    const QStringList paths = selected_paths();
+    if (paths.isEmpty())
+        return;
+    const QString question =
+        paths.size() > 1
+            ? QStringLiteral("Are you sure you want to move %1 item(s) to the Trash?").arg(paths.size())
+            : QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(QFileInfo(paths.first()).fileName());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm Delete"), question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    for (const QString &path : paths) {
+        if (!move_to_trash(path))
+            show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
+                     QStringLiteral("Could not move %1 to Trash.").arg(path), this);
+    }
+}

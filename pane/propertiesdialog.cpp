@@ -1,0 +1,65 @@
+#include "pane/propertiesdialog.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+QString long_date(const QDateTime &time)
+{
+    return time.isValid() ? QLocale().toString(time, QLocale::LongFormat) : QString();
+}
+
+} // namespace
+
+PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
+    : QDialog(parent)
+{
+    const QFileInfo info(path);
+    setWindowTitle(QStringLiteral("Properties - ") + info.fileName());
+    setFixedWidth(400);
+
+    auto *form = new QFormLayout(this);
+    add_row(form, QStringLiteral("Name:"), info.fileName());
+    add_row(form, QStringLiteral("Type:"), info.isDir() ? QStringLiteral("Directory") : QStringLiteral("File"));
+    add_row(form, QStringLiteral("Location:"), info.absolutePath());
+    add_row(form, QStringLiteral("Size:"), format_size(info.size()));
+    add_row(form, QStringLiteral("Created:"), long_date(info.birthTime()));
+    add_row(form, QStringLiteral("Modified:"), long_date(info.lastModified()));
+    QStringList rights;
+    if (info.isReadable())
+        rights.append(QStringLiteral("Read"));
+    if (info.isWritable())
+        rights.append(QStringLiteral("Write"));
+    if (info.isExecutable())
+        rights.append(QStringLiteral("Execute"));
+    add_row(form, QStringLiteral("Attributes:"), rights.join(QStringLiteral(", ")));
+
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    form->addRow(close);
+}
+
+void PropertiesDialog::add_row(QFormLayout *form, const QString &label, const QString &value)
+{
+    auto *shown = new QLabel(value, this);
+    // Names and paths are shown as typed, never read as markup.
+    shown->setTextFormat(Qt::PlainText);
+    form->addRow(label, shown);
+}
+
+QString PropertiesDialog::format_size(qint64 bytes)
+{
+    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes);
+    for (const char *unit : units) {
+        if (value < 1024)
+            return QString::number(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
+        value /= 1024;
+    }
+    return QString::number(value, 'f', 2) + QStringLiteral(" PB");
+}

@@ -1,0 +1,357 @@
+#include "views/fileoperationrunner.h"
+
+#include "fs/fileops.h"
+#include "fs/freename.h"
+#include "fs/movebatch.h"
+#include "views/fileoperationprogressdialog.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// How long an operation runs before its progress dialog shows.
+constexpr int dialog_delay_ms = 1000;
+constexpr int refresh_interval_ms = 100;
+
+// Whether the item's content is whole at its target. Permissions or times that
+// could not be kept leave it whole; the item's box still says so.
+bool content_arrived(const FsResult &result)
+{
+    if (result.cancelled() || result.move_state() != FsResult::MoveState::None)
+        return false;
+    for (const FsResult::Failure &failure : result.failures()) {
+        if (failure.problem != FsResult::Problem::PermissionsNotKept
+            && failure.problem != FsResult::Problem::TimesNotKept)
+            return false;
+    }
+    return true;
+}
+
+QString last_component(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+FileOperationRunner::FileOperationRunner(FileOperation operation, QWidget *parent)
+    : QObject(parent)
+    , m_operation(std::move(operation))
+    , m_parent(parent)
+    , m_hook(step_hook())
+    , m_progress([this] {
+        if (m_hook)
+            m_hook(m_progress);
+    })
+{
+}
+
+FileOperationRunner::~FileOperationRunner()
+{
+    const bool was_running = m_running;
+    stop_worker();
+    queue().removeAll(this);
+    if (was_running)
+        QTimer::singleShot(0, QCoreApplication::instance(), &FileOperationRunner::start_next);
+}
+
+FileOperationRunner::StepHook &FileOperationRunner::step_hook()
+{
+    static StepHook hook;
+    return hook;
+}
+
+QList<QPointer<FileOperationRunner>> &FileOperationRunner::queue()
+{
+    static QList<QPointer<FileOperationRunner>> runners;
+    return runners;
+}
+
+FileOperationRunner *FileOperationRunner::start(FileOperation operation, QWidget *parent)
+{
+    auto *runner = new FileOperationRunner(std::move(operation), parent);
+    queue().append(runner);
+    start_next();
+    return runner;
+}
+
+void FileOperationRunner::start_next()
+{
+    QList<QPointer<FileOperationRunner>> &runners = queue();
+    runners.removeAll(nullptr);
+    for (const QPointer<FileOperationRunner> &runner : runners) {
+        if (runner->m_running)
+            return;
+    }
+    if (!runners.isEmpty())
+        runners.constFirst()->begin();
+}
+
+void FileOperationRunner::cancel_all_and_wait()
+{
+    const QList<QPointer<FileOperationRunner>> runners = queue();
+    for (const QPointer<FileOperationRunner> &runner : runners) {
+        if (runner)
+            runner->end_quietly();
+    }
+}
+
+bool FileOperationRunner::any_active()
+{
+    queue().removeAll(nullptr);
+    return !queue().isEmpty();
+}
+
+bool FileOperationRunner::is_running() const
+{
+    return m_running;
+}
+
+QList<FileOperationRunner::Outcome> FileOperationRunner::outcomes() const
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return m_outcomes;
+}
+
+void FileOperationRunner::cancel()
+{
+    m_progress.cancel();
+}
+
+void FileOperationRunner::begin()
+{
+    m_running = true;
+
+    m_dialog_delay = new QTimer(this);
+    m_dialog_delay->setSingleShot(true);
+    m_dialog_delay->setInterval(dialog_delay_ms);
+    connect(m_dialog_delay, &QTimer::timeout, this, [this] {
+        // A box being read comes first; the dialog follows once it is answered.
+        if (m_box)
+            m_dialog_due = true;
+        else
+            show_progress_dialog();
+    });
+    m_refresh = new QTimer(this);
+    m_refresh->setInterval(refresh_interval_ms);
+    connect(m_refresh, &QTimer::timeout, this, &FileOperationRunner::refresh_progress_dialog);
+
+    m_thread.reset(QThread::create([this] { work(); }));
+    m_thread->start();
+    m_dialog_delay->start();
+}
+
+void FileOperationRunner::stop_worker()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_aborted = true;
+    }
+    m_progress.cancel();
+    m_box_closed.notify_all();
+    if (m_thread)
+        m_thread->wait();
+}
+
+void FileOperationRunner::end_quietly()
+{
+    stop_worker();
+    m_running = false;
+    if (m_dialog_delay)
+        m_dialog_delay->stop();
+    if (m_refresh)
+        m_refresh->stop();
+    if (m_box) {
+        m_box->disconnect(this);
+        m_box->close();
+    }
+    if (m_dialog) {
+        m_dialog->disconnect(this);
+        m_dialog->close();
+        m_dialog->deleteLater();
+    }
+    queue().removeAll(this);
+    deleteLater();
+}
+
+void FileOperationRunner::show_failure(const QString &source, const FsResult &result)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (m_aborted)
+            return;
+    }
+    const QString text = m_operation.error_text ? m_operation.error_text(source, result) : result.message();
+    auto *box = new QMessageBox(QMessageBox::Critical, m_operation.error_title, text, QMessageBox::Ok, m_parent);
+    // The text holds file names, shown as they are typed, never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, &FileOperationRunner::box_answered);
+    m_box = box;
+    box->open();
+}
+
+void FileOperationRunner::box_answered()
+{
+    m_box = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_waiting_for_box = false;
+    }
+    m_box_closed.notify_all();
+    if (m_dialog_due) {
+        m_dialog_due = false;
+        show_progress_dialog();
+    }
+}
+
+void FileOperationRunner::show_progress_dialog()
+{
+    if (!m_running || m_dialog)
+        return;
+    m_dialog = new FileOperationProgressDialog(m_operation.progress_title, m_parent);
+    connect(m_dialog, &FileOperationProgressDialog::cancel_requested, this, &FileOperationRunner::cancel);
+    refresh_progress_dialog();
+    m_dialog->open();
+    m_refresh->start();
+}
+
+void FileOperationRunner::refresh_progress_dialog()
+{
+    if (!m_dialog)
+        return;
+    const int total = m_operation.sources.size();
+    const int current = std::clamp(m_current.load(), 0, std::max(0, total - 1));
+    const QString name = total > 0 ? last_component(m_operation.sources.at(current)) : QString();
+    m_dialog->show_progress(name, m_items_done.load(), total, m_progress.bytes_done());
+}
+
+void FileOperationRunner::worker_done()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (m_aborted)
+            return;
+    }
+    m_thread->wait();
+    m_running = false;
+    m_dialog_delay->stop();
+    m_refresh->stop();
+    if (m_dialog) {
+        m_dialog->close();
+        m_dialog->deleteLater();
+    }
+    queue().removeAll(this);
+
+    QStringList arrived;
+    for (const Outcome &outcome : outcomes()) {
+        if (outcome.arrived)
+            arrived.append(outcome.target);
+    }
+    emit finished(arrived);
+    deleteLater();
+    start_next();
+}
+
+void FileOperationRunner::work()
+{
+    std::unique_ptr<MoveBatch> batch;
+    if (m_operation.kind == FileOperation::Kind::Move)
+        batch = std::make_unique<MoveBatch>(&m_progress);
+    QList<int> moved; // the items given to the batch, in its order
+    for (int i = 0; i < m_operation.sources.size(); ++i) {
+        if (m_progress.cancel_requested() || !handle_item(i, batch.get(), moved))
+            break;
+    }
+    // Moves that finished before a cancel are completed, not left half done.
+    if (batch)
+        finish_moves(*batch, moved);
+    QMetaObject::invokeMethod(this, &FileOperationRunner::worker_done, Qt::QueuedConnection);
+}
+
+bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &moved)
+{
+    m_current.store(index);
+    Outcome outcome;
+    outcome.source = m_operation.sources.at(index);
+    if (m_operation.skip_missing && !QFileInfo::exists(outcome.source)) {
+        outcome.skipped = true;
+        record(outcome);
+        return true;
+    }
+    const QString name = last_component(outcome.source);
+    if (name.isEmpty()) {
+        // The root has no name to give a copy.
+        outcome.result = FsResult::failure(outcome.source, EINVAL);
+    } else {
+        // Chosen now, after the previous item, whose target then counts as taken.
+        outcome.target = free_path(m_operation.destination, name, m_operation.names);
+        if (batch) {
+            moved.append(index);
+            outcome.result = batch->move(outcome.source, outcome.target);
+        } else {
+            outcome.result = copy_item(outcome.source, outcome.target, &m_progress);
+        }
+    }
+    outcome.arrived = content_arrived(outcome.result);
+    record(outcome);
+    if (outcome.result.cancelled())
+        return false;
+    if (!outcome.result.ok())
+        report_failure(outcome);
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return !m_aborted;
+}
+
+void FileOperationRunner::finish_moves(MoveBatch &batch, const QList<int> &moved)
+{
+    const QList<FsResult> results = batch.finish();
+    for (qsizetype k = 0; k < results.size() && k < moved.size(); ++k) {
+        Outcome outcome;
+        bool failed_now = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            Outcome &kept = m_outcomes[moved.at(k)];
+            // Copies across volumes are flushed and their sources removed only
+            // now; what fails here has not had its box yet.
+            failed_now = results.at(k).failures().size() != kept.result.failures().size()
+                         || results.at(k).move_state() != kept.result.move_state();
+            kept.result = results.at(k);
+            kept.arrived = content_arrived(kept.result);
+            outcome = kept;
+        }
+        if (failed_now && !outcome.result.cancelled())
+            report_failure(outcome);
+    }
+}
+
+void FileOperationRunner::record(const Outcome &outcome)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_outcomes.append(outcome);
+    }
+    m_items_done.fetch_add(1);
+}
+
+void FileOperationRunner::report_failure(const Outcome &outcome)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_aborted)
+        return;
+    m_waiting_for_box = true;
+    lock.unlock();
+    QMetaObject::invokeMethod(
+        this, [this, source = outcome.source, result = outcome.result] { show_failure(source, result); },
+        Qt::QueuedConnection);
+    lock.lock();
+    m_box_closed.wait(lock, [this] { return !m_waiting_for_box || m_aborted; });
+}
