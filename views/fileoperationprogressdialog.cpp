@@ -51,6 +51,12 @@ void FileOperationProgressDialog::show_progress(const QString &item_name, int it
                                    QLocale().formattedDataSize(bytes_done, 1, QLocale::DataSizeTraditionalFormat)));
 }
 
+void FileOperationProgressDialog::end()
+{
+    // Not reject(): that only asks to cancel.
+    done(QDialog::Accepted);
+}
+
 QString FileOperationProgressDialog::item_text() const
 {
     return item_label->text();

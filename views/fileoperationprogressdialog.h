@@ -18,6 +18,8 @@ public:
     FileOperationProgressDialog(const QString &title, QWidget *parent);
 
     void show_progress(const QString &item_name, int items_done, int items_total, qint64 bytes_done);
+    // Closes the dialog once the operation has stopped.
+    void end();
 
     // The texts as shown, for whoever reads the dialog.
     QString item_text() const;

@@ -175,7 +175,7 @@ void FileOperationRunner::end_quietly()
     }
     if (m_dialog) {
         m_dialog->disconnect(this);
-        m_dialog->close();
+        m_dialog->end();
         m_dialog->deleteLater();
     }
     queue().removeAll(this);
@@ -246,7 +246,7 @@ void FileOperationRunner::worker_done()
     m_dialog_delay->stop();
     m_refresh->stop();
     if (m_dialog) {
-        m_dialog->close();
+        m_dialog->end();
         m_dialog->deleteLater();
     }
     queue().removeAll(this);

@@ -1,0 +1,146 @@
+#include "app/vantrel.h"
+#include "pane/explorerpane.h"
+#include "support/dialoganswerer.h"
+#include "support/filetree.h"
+#include "support/heldcopy.h"
+#include "support/modelwait.h"
+#include "support/paneclipboard.h"
+#include "support/testenvironment.h"
+#include "views/fileoperationprogressdialog.h"
+#include "views/fileoperationrunner.h"
+#include "views/filetableview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+// The file commands in a shown window: keys in dual view reach the pane that
+// holds the focus, and closing the window ends a running paste.
+class TestFileActionsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void keys_act_on_the_focused_pane_data();
+    void keys_act_on_the_focused_pane();
+    void closing_during_a_paste_stops_it_and_saves();
+
+private:
+    QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
+    void show_window();
+
+    QString work;
+    Vantrel *window = nullptr;
+};
+
+void TestFileActionsWindow::init()
+{
+    TestEnvironment::clear_settings();
+    work = TestEnvironment::instance().make_work_dir(QStringLiteral("window"));
+    window = new Vantrel();
+}
+
+void TestFileActionsWindow::cleanup()
+{
+    delete window;
+    window = nullptr;
+    QDir(work).removeRecursively();
+}
+
+void TestFileActionsWindow::show_window()
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestFileActionsWindow::keys_act_on_the_focused_pane_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("left pane") << false;
+    QTest::newRow("right pane") << true;
+}
+
+void TestFileActionsWindow::keys_act_on_the_focused_pane()
+{
+    QFETCH(bool, right);
+    // With both panes' keys live at once, a press would match two actions.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+    for (const char *side : {"left", "right"}) {
+        QVERIFY(QDir(work).mkpath(QLatin1String(side)));
+        QVERIFY(write_file(path(QLatin1String(side) + QStringLiteral("/") + QLatin1String(side) + QStringLiteral(".txt")),
+                           side));
+    }
+    window->toggle_dual_view();
+    QVERIFY(window->is_dual());
+    window->pane_left->navigate(path("left"));
+    window->pane_right->navigate(path("right"));
+    QVERIFY(wait_for_folder_loaded(window->model, path("left")));
+    QVERIFY(wait_for_folder_loaded(window->model, path("right")));
+    show_window();
+
+    ExplorerPane *pane = right ? window->pane_right : window->pane_left;
+    const QString side = right ? QStringLiteral("right") : QStringLiteral("left");
+    const QString file = path(side + QLatin1Char('/') + side + QStringLiteral(".txt"));
+    pane->set_view_mode(QStringLiteral("list"));
+    QVERIFY(select_in(pane, {file}));
+    pane->table->setFocus();
+    QTRY_VERIFY(pane->table->hasFocus());
+
+    QTest::keyClick(pane->table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard_paths(), QStringList{file});
+
+    QTest::keyClick(pane->table, Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(QFileInfo::exists(path(side + QLatin1Char('/') + side + QStringLiteral("_Copy.txt"))));
+    QTRY_VERIFY(!FileOperationRunner::any_active());
+    const QString other = right ? QStringLiteral("left") : QStringLiteral("right");
+    QCOMPARE(QDir(path(other)).entryList(QDir::Files), QStringList{other + QStringLiteral(".txt")});
+
+    QVERIFY(select_in(pane, {file}));
+    const auto seen = answer_next_dialog(QStringLiteral("No"));
+    QTest::keyClick(pane->table, Qt::Key_Delete);
+    QVERIFY(seen->answered);
+    QCOMPARE(seen->text, QStringLiteral("Are you sure you want to move '%1.txt' to the Trash?").arg(side));
+
+    QTest::keyClick(pane->table, Qt::Key_F2);
+    auto *editor = pane->table->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), side + QStringLiteral(".txt"));
+}
+
+void TestFileActionsWindow::closing_during_a_paste_stops_it_and_saves()
+{
+    QVERIFY(QDir(work).mkpath(QStringLiteral("to")));
+    QVERIFY(write_file(path("first.txt"), "1"));
+    QVERIFY(write_incompressible_file(path("big.bin"), 20 << 20));
+    HeldCopy held(QStringLiteral("big.bin"));
+    ExplorerPane *pane = window->pane_left;
+    pane->navigate(path("to"));
+    show_window();
+    put_on_clipboard({path("first.txt"), path("big.bin")});
+
+    pane->paste_selection();
+    QTRY_VERIFY(held.reached());
+    QTRY_VERIFY(window->findChild<FileOperationProgressDialog *>());
+    QVERIFY(window->close());
+
+    // Nothing asked, the copy stopped, the half-written file gone, the settings kept.
+    QVERIFY(!window->isVisible());
+    QVERIFY(!FileOperationRunner::any_active());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(read_file(path("to/first.txt")), QByteArray("1"));
+    QVERIFY(!QFileInfo::exists(path("to/big.bin")));
+    QSettings stored(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+    QCOMPARE(stored.value(QStringLiteral("PaneLeft/currentPath")).toString(), path("to"));
+    QVERIFY(!stored.value(QStringLiteral("geometry")).toByteArray().isEmpty());
+}
+
+VANTREL_TEST_MAIN(TestFileActionsWindow)
+#include "tst_fileactions_window.moc"
