@@ -29,6 +29,7 @@ private slots:
     void cleanup();
     void keys_act_on_the_focused_pane_data();
     void keys_act_on_the_focused_pane();
+    void cancel_keeps_what_finished_and_selects_it();
     void closing_during_a_paste_stops_it_and_saves();
 
 private:
@@ -113,6 +114,31 @@ void TestFileActionsWindow::keys_act_on_the_focused_pane()
     QVERIFY(editor);
     QTRY_VERIFY(editor->isVisible());
     QCOMPARE(editor->text(), side + QStringLiteral(".txt"));
+}
+
+void TestFileActionsWindow::cancel_keeps_what_finished_and_selects_it()
+{
+    QVERIFY(QDir(work).mkpath(QStringLiteral("to")));
+    QVERIFY(write_file(path("first.txt"), "1"));
+    QVERIFY(write_file(path("last.txt"), "3"));
+    QVERIFY(write_incompressible_file(path("big.bin"), 20 << 20));
+    HeldCopy held(QStringLiteral("big.bin"));
+    ExplorerPane *pane = window->pane_left;
+    pane->navigate(path("to"));
+    show_window();
+    put_on_clipboard({path("first.txt"), path("big.bin"), path("last.txt")});
+
+    pane->paste_selection();
+    FileOperationProgressDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Pasting"));
+    QCOMPARE(QApplication::activeModalWidget(), dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape); // the same as Cancel
+
+    QTRY_VERIFY(!FileOperationRunner::any_active());
+    QCOMPARE(QDir(path("to")).entryList(QDir::Files), QStringList{"first.txt"});
+    QTRY_COMPARE(selected_in(pane), QStringList{path("to/first.txt")});
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestFileActionsWindow::closing_during_a_paste_stops_it_and_saves()

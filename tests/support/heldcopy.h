@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 // Holds every file operation in the middle of one file, as a slow disk would:
 // once a chunk of the file with the given name is written, the worker waits
@@ -32,9 +33,10 @@ public:
             if (state->released || !progress.current_entry().endsWith(state->suffix))
                 return;
             state->reached = true;
-            // On the worker's own thread: a short nap stands for a slow disk.
+            // A cancel says nothing to this thread, so it is looked at now and then.
+            std::unique_lock<std::mutex> lock(state->lock);
             while (!state->released && !progress.cancel_requested())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                state->changed.wait_for(lock, std::chrono::milliseconds(2));
         };
     }
     ~HeldCopy()
@@ -48,7 +50,14 @@ public:
     // Whether a worker is held (or was, and went on).
     bool reached() const { return m_state->reached; }
     // Lets every worker go on; nothing later is held.
-    void release() { m_state->released = true; }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_state->lock);
+            m_state->released = true;
+        }
+        m_state->changed.notify_all();
+    }
 
 private:
     struct State
@@ -56,6 +65,8 @@ private:
         QString suffix;
         std::atomic<bool> reached{false};
         std::atomic<bool> released{false};
+        std::mutex lock;
+        std::condition_variable changed;
     };
     std::shared_ptr<State> m_state;
 };
