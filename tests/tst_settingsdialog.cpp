@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -41,28 +40,6 @@ QSettings store()
 QString button_style(const QString &colour, const QString &text)
 {
     return QStringLiteral("background-color: %1; color: %2").arg(colour, text);
-}
-
-// The text a button shows: a single "&" marks a mnemonic and is not drawn, "&&" is one "&".
-QString shown_text(const QString &text)
-{
-    QString shown;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
-            break;
-        shown += text.at(i);
-    }
-    return shown;
-}
-
-QAbstractButton *button_with_text(QWidget *parent, const QString &text)
-{
-    const auto buttons = parent->findChildren<QAbstractButton *>();
-    for (QAbstractButton *button : buttons) {
-        if (shown_text(button->text()) == text)
-            return button;
-    }
-    return nullptr;
 }
 
 struct Poll
@@ -99,43 +76,6 @@ bool with_settings(Vantrel &window, const DialogAction &act)
     window.open_settings();
     poll->done = true;
     return poll->found;
-}
-
-struct ColourPick
-{
-    bool answered = false;
-    QString title;
-    QColor initial;
-};
-
-void answer_picker(std::shared_ptr<ColourPick> seen, QColor pick, QDeadlineTimer deadline)
-{
-    auto *picker = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-    if (picker && picker->isVisible()) {
-        seen->title = picker->windowTitle();
-        seen->initial = picker->currentColor();
-        if (pick.isValid())
-            picker->setCurrentColor(pick);
-        const QString answer = pick.isValid() ? QStringLiteral("OK") : QStringLiteral("Cancel");
-        if (QAbstractButton *button = button_with_text(picker, answer)) {
-            seen->answered = true;
-            button->click();
-        } else {
-            picker->reject();
-        }
-        return;
-    }
-    if (!deadline.hasExpired())
-        QTimer::singleShot(10, qApp, [=] { answer_picker(seen, pick, deadline); });
-}
-
-// Answers the next colour picker: OK with pick, or Cancel when pick is invalid.
-std::shared_ptr<ColourPick> answer_next_picker(const QColor &pick)
-{
-    auto seen = std::make_shared<ColourPick>();
-    const QDeadlineTimer deadline(10000);
-    QTimer::singleShot(0, qApp, [=] { answer_picker(seen, pick, deadline); });
-    return seen;
 }
 
 void choose(QComboBox *combo, const QString &text)
@@ -244,7 +184,7 @@ void TestSettingsDialog::look()
         const QList<QAbstractButton *> texts = {dialog->color_btn, dialog->bold_check, dialog->italic_check,
                                                 dialog->ext_check, dialog->home_check};
         for (QAbstractButton *button : texts)
-            buttons << shown_text(button->text());
+            buttons << shown_button_text(button->text());
         QVERIFY(button_with_text(dialog, QStringLiteral("Save & Close")));
 
         QStringList items;
@@ -387,7 +327,7 @@ void TestSettingsDialog::picking_a_colour()
     const QStringList before = observable_state(window);
     std::shared_ptr<ColourPick> seen;
     const bool shown = with_settings(window, [&](SettingsDialog *dialog) {
-        seen = answer_next_picker(pick);
+        seen = answer_next_colour_picker(pick);
         QTest::mouseClick(dialog->color_btn, Qt::LeftButton);
         QVERIFY(seen->answered);
         QCOMPARE(dialog->current_color, colour);
@@ -414,7 +354,7 @@ void TestSettingsDialog::theme_replaces_picked_colour()
 {
     Vantrel window;
     const bool shown = with_settings(window, [&](SettingsDialog *dialog) {
-        auto seen = answer_next_picker(QColor(QStringLiteral("#123456")));
+        auto seen = answer_next_colour_picker(QColor(QStringLiteral("#123456")));
         QTest::mouseClick(dialog->color_btn, Qt::LeftButton);
         QVERIFY(seen->answered);
         QCOMPARE(window.font_params.color, QStringLiteral("#123456"));

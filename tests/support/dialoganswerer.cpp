@@ -2,16 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
-namespace {
-
-// The text as the button shows it: "&&" is an ampersand, a single "&" marks a mnemonic.
-QString plain(const QString &text)
+QString shown_button_text(const QString &text)
 {
     QString shown;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -25,13 +23,25 @@ QString plain(const QString &text)
     return shown;
 }
 
+QAbstractButton *button_with_text(QWidget *parent, const QString &text)
+{
+    const auto buttons = parent->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (shown_button_text(button->text()) == text)
+            return button;
+    }
+    return nullptr;
+}
+
+namespace {
+
 void poll(std::shared_ptr<DialogSeen> seen, QString button_text, QDeadlineTimer deadline)
 {
     QWidget *dialog = QApplication::activeModalWidget();
     if (dialog && dialog->isVisible()) {
         const auto buttons = dialog->findChildren<QAbstractButton *>();
         for (QAbstractButton *button : buttons) {
-            if (plain(button->text()) != button_text)
+            if (shown_button_text(button->text()) != button_text)
                 continue;
             seen->class_name = QString::fromLatin1(dialog->metaObject()->className());
             seen->title = dialog->windowTitle();
@@ -40,7 +50,7 @@ void poll(std::shared_ptr<DialogSeen> seen, QString button_text, QDeadlineTimer 
                 seen->informative_text = box->informativeText();
                 seen->text_format = box->textFormat();
                 if (box->defaultButton())
-                    seen->default_button = plain(box->defaultButton()->text());
+                    seen->default_button = shown_button_text(box->defaultButton()->text());
             }
             seen->answered = true;
             button->click();
@@ -59,5 +69,38 @@ std::shared_ptr<DialogSeen> answer_next_dialog(const QString &button_text, int t
     auto seen = std::make_shared<DialogSeen>();
     const QDeadlineTimer deadline(timeout_ms);
     QTimer::singleShot(0, qApp, [=] { poll(seen, button_text, deadline); });
+    return seen;
+}
+
+namespace {
+
+void poll_picker(std::shared_ptr<ColourPick> seen, QColor pick, QDeadlineTimer deadline)
+{
+    auto *picker = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+    if (picker && picker->isVisible()) {
+        seen->title = picker->windowTitle();
+        seen->initial = picker->currentColor();
+        if (pick.isValid())
+            picker->setCurrentColor(pick);
+        const QString answer = pick.isValid() ? QStringLiteral("OK") : QStringLiteral("Cancel");
+        if (QAbstractButton *button = button_with_text(picker, answer)) {
+            seen->answered = true;
+            button->click();
+        } else {
+            picker->reject();
+        }
+        return;
+    }
+    if (!deadline.hasExpired())
+        QTimer::singleShot(10, qApp, [=] { poll_picker(seen, pick, deadline); });
+}
+
+} // namespace
+
+std::shared_ptr<ColourPick> answer_next_colour_picker(const QColor &pick, int timeout_ms)
+{
+    auto seen = std::make_shared<ColourPick>();
+    const QDeadlineTimer deadline(timeout_ms);
+    QTimer::singleShot(0, qApp, [=] { poll_picker(seen, pick, deadline); });
     return seen;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <Qt>
 
 #include <memory>
+
+class QAbstractButton;
+class QWidget;
 
 // What a modal dialog showed when it was answered.
 struct DialogSeen
@@ -22,3 +26,19 @@ struct DialogSeen
 // shown (mnemonic ampersands ignored, "&&" read as "&"). Polls from zero-delay timers, so call it right
 // before the code that opens the dialog; the result fills in once answered.
 std::shared_ptr<DialogSeen> answer_next_dialog(const QString &button_text, int timeout_ms = 10000);
+
+// What a colour picker showed when it was answered.
+struct ColourPick
+{
+    bool answered = false;
+    QString title;
+    QColor initial;
+};
+
+// Answers the next colour picker: OK with pick, or Cancel when pick is invalid.
+std::shared_ptr<ColourPick> answer_next_colour_picker(const QColor &pick, int timeout_ms = 10000);
+
+// A button's text as shown: mnemonic ampersands dropped, "&&" read as "&".
+QString shown_button_text(const QString &text);
+// The first button under parent whose shown text is text, or null.
+QAbstractButton *button_with_text(QWidget *parent, const QString &text);
