@@ -105,6 +105,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     tree->sortByColumn(0, Qt::AscendingOrder);
     connect(tree, &QTreeView::clicked, this, &ExplorerPane::on_tree_clicked);
     tree->setItemDelegate(new RenameDelegate(tree));
+    // A double-click in the tree opens the folder; renaming is F2's.
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
 
     view_stack = new QStackedWidget(splitter);
 
@@ -112,7 +114,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     table->setModel(proxy_model);
     rename_delegate = new RenameDelegate(table);
     table->setItemDelegateForColumn(0, rename_delegate);
-    table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    // A double-click opens the item; an editor opened after it would take the next keys typed.
+    table->setEditTriggers(QAbstractItemView::EditKeyPressed);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -131,7 +134,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     list_view = new FileListView(view_stack);
     list_view->setModel(proxy_model);
     list_view->setItemDelegate(new RenameDelegate(list_view));
-    list_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    list_view->setEditTriggers(QAbstractItemView::EditKeyPressed);
     list_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_view, &QAbstractItemView::doubleClicked, this, &ExplorerPane::on_table_double_clicked);
@@ -140,8 +143,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     list_vertical->setViewMode(QListView::ListMode);
     list_vertical->setModel(proxy_model);
     list_vertical->setItemDelegate(new RenameDelegate(list_vertical));
-    list_vertical->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
-                                   | QAbstractItemView::DoubleClicked);
+    list_vertical->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     list_vertical->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_vertical->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_vertical, &QAbstractItemView::doubleClicked, this,

@@ -11,4 +11,9 @@ class FileListView : public FileViewBehaviour<QListView>
 
 public:
     explicit FileListView(QWidget *parent = nullptr);
+
+protected:
+    QItemSelectionModel::SelectionFlags band_row_flags() const override;
+    QModelIndex name_item(const QModelIndex &hovered) const override;
+    QModelIndexList drag_items() const override;
 };

@@ -4,11 +4,20 @@
 
 #include <QTableView>
 
-// The detailed table of a pane.
+// The detailed table of a pane: whole rows are selected, dragged and dropped on.
 class FileTableView : public FileViewBehaviour<QTableView>
 {
     Q_OBJECT
 
 public:
     explicit FileTableView(QWidget *parent = nullptr);
+
+protected:
+    // Also takes a rectangle that begins outside every cell, as a band from empty
+    // space does: the rows and columns it crosses are selected.
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+
+    QItemSelectionModel::SelectionFlags band_row_flags() const override;
+    QModelIndex name_item(const QModelIndex &hovered) const override;
+    QModelIndexList drag_items() const override;
 };

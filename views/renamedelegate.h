@@ -2,11 +2,23 @@
 
 #include <QStyledItemDelegate>
 
-// The item delegate of a pane's tree and views.
+// The item delegate of a pane's tree and views. Renaming a file in place selects
+// its base name, so that typing keeps the extension; folder icons are painted as
+// flat silhouettes in the selection colour of the window's UI colour theme.
 class RenameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
+
+// How much of a name, from its start, renaming preselects: the base name of a
+// file with an extension, otherwise (folders, names beginning with a dot, names
+// without an extension) the whole name. In UTF-16 units, as line edits count.
+int rename_selection_length(const QString &name, bool is_folder);
