@@ -3,9 +3,8 @@
 #include "support/fixturefiles.h"
 #include "support/modelwait.h"
 #include "support/testenvironment.h"
+#include "support/viewfixture.h"
 #include "views/explorerproxymodel.h"
-#include "views/filelistview.h"
-#include "views/filetableview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,13 +36,6 @@ public:
     }
 };
 
-enum class ViewKind
-{
-    Table,
-    Matrix,
-    Ordered,
-};
-
 // What a rich text shows.
 QString plain(const QString &rich)
 {
@@ -60,8 +52,6 @@ QString informative(const QString &from, const QString &to)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ViewKind)
 
 class TestViewDrop : public QObject
 {
@@ -101,10 +91,11 @@ private:
     bool drop_urls(QPoint pos, const QList<QUrl> &urls);
     bool drop_urls(QPoint pos, QMimeData *data);
 
+    QAbstractItemView *view() const { return fixture->view(); }
+
     QString base;
-    std::unique_ptr<RecordingModel> model;
-    std::unique_ptr<ExplorerProxyModel> proxy;
-    std::unique_ptr<QAbstractItemView> view;
+    RecordingModel *model = nullptr;
+    std::unique_ptr<ViewFixture> fixture;
 };
 
 void TestViewDrop::init()
@@ -115,64 +106,35 @@ void TestViewDrop::init()
     for (const char *file : {"src/a.txt", "src/b.txt", "src/c.txt", "src/Photos/p.jpg", "dest/file.txt"})
         QVERIFY(make_file(path(QLatin1String(file)), 10));
     QVERIFY(QFile::link(path(QStringLiteral("dest/sub")), path(QStringLiteral("dest/linked"))));
-    model = std::make_unique<RecordingModel>();
-    model->setRootPath(QDir::rootPath());
-    model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
-    model->setReadOnly(false);
-    proxy = std::make_unique<ExplorerProxyModel>();
-    proxy->setOwnFolderOrder(true);
-    proxy->setSourceModel(model.get());
+    auto recording = std::make_unique<RecordingModel>();
+    model = recording.get();
+    fixture = std::make_unique<ViewFixture>(std::move(recording));
 }
 
 void TestViewDrop::cleanup()
 {
-    view.reset();
-    proxy.reset();
-    model.reset();
+    fixture.reset();
     QDir(base).removeRecursively();
 }
 
 QAbstractItemView *TestViewDrop::make_view(ViewKind kind, const QString &folder)
 {
-    if (kind == ViewKind::Table) {
-        view = std::make_unique<FileTableView>();
-    } else {
-        auto *list = new FileListView();
-        if (kind == ViewKind::Ordered)
-            list->setViewMode(QListView::ListMode);
-        view.reset(list);
-    }
-    view->setModel(proxy.get());
-    view->resize(700, 400);
-    if (!wait_for_folder_loaded(model.get(), folder))
-        return nullptr;
-    const QModelIndex source = model->index(folder);
-    proxy->setRootSourceIndex(source);
-    view->setRootIndex(proxy->mapFromFileSystem(source));
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        return nullptr;
-    // The list views lay their items out a moment later.
-    const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
-    if (first.isValid() && !QTest::qWaitFor([&] { return view->visualRect(first).isValid(); }))
-        return nullptr;
-    return view.get();
+    return fixture->show(kind, folder);
 }
 
 QModelIndex TestViewDrop::index_of(const QString &relative, int column) const
 {
-    return proxy->mapFromFileSystem(model->index(path(relative))).siblingAtColumn(column);
+    return fixture->index_of(path(relative), column);
 }
 
 QPoint TestViewDrop::centre_of(const QString &relative, int column) const
 {
-    return view->visualRect(index_of(relative, column)).center();
+    return fixture->centre_of(path(relative), column);
 }
 
 QPoint TestViewDrop::empty_space() const
 {
-    const QPoint corner(view->viewport()->width() - 5, view->viewport()->height() - 5);
-    return view->indexAt(corner).isValid() ? QPoint() : corner;
+    return fixture->empty_space();
 }
 
 bool TestViewDrop::drop_urls(QPoint pos, const QList<QUrl> &urls)
@@ -186,13 +148,13 @@ bool TestViewDrop::drop_urls(QPoint pos, QMimeData *data)
 {
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
+    QApplication::sendEvent(view()->viewport(), &enter);
     if (!enter.isAccepted())
         return false;
     QDragMoveEvent move(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
+    QApplication::sendEvent(view()->viewport(), &move);
     QDropEvent drop(QPointF(pos), actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
+    QApplication::sendEvent(view()->viewport(), &drop);
     return drop.isAccepted();
 }
 
@@ -263,7 +225,7 @@ void TestViewDrop::destination()
     QVERIFY(make_view(kind, path(QStringLiteral("dest"))));
     const QPoint pos = hovered.isEmpty() ? empty_space() : centre_of(hovered, column);
     QVERIFY(!pos.isNull());
-    QCOMPARE(view->indexAt(pos).column(), hovered.isEmpty() ? -1 : column);
+    QCOMPARE(view()->indexAt(pos).column(), hovered.isEmpty() ? -1 : column);
 
     DialogWatch dialogs({QStringLiteral("Copy")});
     QVERIFY(drop_urls(pos, {url(QStringLiteral("src/a.txt"))}));
@@ -295,10 +257,10 @@ void TestViewDrop::drags_without_local_files_are_refused()
     QMimeData text;
     text.setText(path(QStringLiteral("src/a.txt")));
     QDragEnterEvent enter(empty_space(), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
+    QApplication::sendEvent(view()->viewport(), &enter);
     QVERIFY(!enter.isAccepted());
     QDropEvent drop(QPointF(empty_space()), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
+    QApplication::sendEvent(view()->viewport(), &drop);
     QVERIFY(!drop.isAccepted());
 
     QVERIFY(!drop_urls(centre_of(QStringLiteral("dest/sub")), {QUrl(QStringLiteral("https://example.org/a.txt"))}));
@@ -308,24 +270,22 @@ void TestViewDrop::drags_without_local_files_are_refused()
 void TestViewDrop::hovering_moves_the_current_item()
 {
     QVERIFY(make_view(ViewKind::Table, path(QStringLiteral("dest"))));
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QMimeData data;
     data.setUrls({url(QStringLiteral("src/a.txt"))});
     QDragEnterEvent enter(empty_space(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
+    QApplication::sendEvent(view()->viewport(), &enter);
     QVERIFY(enter.isAccepted());
 
     for (const QString &hovered : {QStringLiteral("dest/file.txt"), QStringLiteral("dest/sub")}) {
         QDragMoveEvent move(centre_of(hovered, 2), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
+        QApplication::sendEvent(view()->viewport(), &move);
         QVERIFY(move.isAccepted());
-        QCOMPARE(view->currentIndex().row(), index_of(hovered).row());
-        QCOMPARE(view->selectionModel()->selectedRows(), QModelIndexList{index_of(hovered)});
+        QCOMPARE(view()->currentIndex().row(), index_of(hovered).row());
+        QCOMPARE(view()->selectionModel()->selectedRows(), QModelIndexList{index_of(hovered)});
     }
     QDragMoveEvent over_nothing(empty_space(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &over_nothing);
-    QCOMPARE(view->currentIndex().row(), index_of(QStringLiteral("dest/sub")).row());
+    QApplication::sendEvent(view()->viewport(), &over_nothing);
+    QCOMPARE(view()->currentIndex().row(), index_of(QStringLiteral("dest/sub")).row());
 }
 
 void TestViewDrop::prompt_texts_data()
@@ -564,9 +524,9 @@ void TestViewDrop::onto_search_results()
         name->setData(full, Qt::UserRole);
         results.appendRow({name, new QStandardItem(), new QStandardItem(), new QStandardItem()});
     }
-    view->setModel(&results);
-    QTRY_VERIFY(view->visualRect(results.index(1, 0)).isValid());
-    const QPoint pos = row < 0 ? empty_space() : view->visualRect(results.index(row, kind == ViewKind::Table ? 2 : 0)).center();
+    view()->setModel(&results);
+    QTRY_VERIFY(view()->visualRect(results.index(1, 0)).isValid());
+    const QPoint pos = row < 0 ? empty_space() : view()->visualRect(results.index(row, kind == ViewKind::Table ? 2 : 0)).center();
     const QString expected = destination.isEmpty() ? QDir::homePath() : path(destination);
 
     DialogWatch dialogs({QStringLiteral("Copy")});
@@ -575,8 +535,7 @@ void TestViewDrop::onto_search_results()
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().informative_text, informative(path(QStringLiteral("src")), expected));
     QVERIFY(QFile::remove(expected + QStringLiteral("/a.txt")));
-    view.reset();
-}
+    }
 
 VANTREL_TEST_MAIN(TestViewDrop)
 #include "tst_viewdrop.moc"

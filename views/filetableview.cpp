@@ -1,5 +1,8 @@
 #include "views/filetableview.h"
 
+#include <QHeaderView>
+
+#include <algorithm>
 #include <set>
 
 FileTableView::FileTableView(QWidget *parent)
@@ -22,39 +25,25 @@ void FileTableView::setSelection(const QRect &rect, QItemSelectionModel::Selecti
     if (!selectionModel() || !model())
         return;
 
-    // The rows and columns whose cells the rectangle crosses.
+    // The toolkit's table selects nothing unless both corners lie on cells: clip
+    // the rectangle to the cells first.
+    QItemSelection crossed;
     const QModelIndex root = rootIndex();
     const int rows = model()->rowCount(root);
     const int columns = model()->columnCount(root);
-    int first_row = -1;
-    int last_row = -1;
-    for (int row = 0; row < rows; ++row) {
-        if (isRowHidden(row))
-            continue;
-        const int top = rowViewportPosition(row);
-        if (top <= area.bottom() && top + rowHeight(row) - 1 >= area.top()) {
-            if (first_row < 0)
-                first_row = row;
-            last_row = row;
+    if (rows > 0 && columns > 0) {
+        const QHeaderView *across = horizontalHeader();
+        const QRect cells(QPoint(columnViewportPosition(across->logicalIndex(0)), rowViewportPosition(0)),
+                          QPoint(columnViewportPosition(across->logicalIndex(columns - 1))
+                                     + columnWidth(across->logicalIndex(columns - 1)) - 1,
+                                 rowViewportPosition(rows - 1) + rowHeight(rows - 1) - 1));
+        const QRect inside = area & cells;
+        if (!inside.isEmpty()) {
+            const int first_column = columnAt(inside.left());
+            const int last_column = columnAt(inside.right());
+            crossed.select(model()->index(rowAt(inside.top()), std::min(first_column, last_column), root),
+                           model()->index(rowAt(inside.bottom()), std::max(first_column, last_column), root));
         }
-    }
-    int first_column = -1;
-    int last_column = -1;
-    for (int column = 0; column < columns; ++column) {
-        if (isColumnHidden(column))
-            continue;
-        const int left = columnViewportPosition(column);
-        if (left <= area.right() && left + columnWidth(column) - 1 >= area.left()) {
-            if (first_column < 0)
-                first_column = column;
-            last_column = column;
-        }
-    }
-
-    QItemSelection crossed;
-    if (first_row >= 0 && first_column >= 0) {
-        crossed.select(model()->index(first_row, first_column, root),
-                       model()->index(last_row, last_column, root));
     }
     // An empty selection still clears what ClearAndSelect replaces.
     selectionModel()->select(crossed, command);
