@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 bool adds_to_selection(const QMouseEvent *event)
@@ -104,7 +106,9 @@ void FileViewBehaviour<View>::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (band_active()) {
-        const QRect band = QRect(origin, pos).normalized();
+        // Both corners belong to the band; QRect::normalized() would leave them out.
+        const QRect band(QPoint(std::min(origin.x(), pos.x()), std::min(origin.y(), pos.y())),
+                         QPoint(std::max(origin.x(), pos.x()), std::max(origin.y(), pos.y())));
         rubberBand->setGeometry(band);
         const QItemSelectionModel::SelectionFlags how =
             adds_to_selection(event) ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QFileSystemModel>
 #include <QMetaType>
 #include <QModelIndex>
 #include <QPoint>
@@ -10,7 +11,6 @@
 
 class ExplorerProxyModel;
 class FileIconProvider;
-class QFileSystemModel;
 
 // The kinds of view a pane shows.
 enum class ViewKind
