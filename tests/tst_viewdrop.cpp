@@ -1,10 +1,13 @@
 #include "support/dialogwatch.h"
 #include "support/filetree.h"
+#include "support/heldcopy.h"
 #include "support/fixturefiles.h"
 #include "support/modelwait.h"
 #include "support/testenvironment.h"
 #include "support/viewfixture.h"
 #include "views/explorerproxymodel.h"
+#include "views/fileoperationprogressdialog.h"
+#include "views/fileoperationrunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +82,7 @@ private slots:
     void folder_onto_itself();
     void onto_search_results_data();
     void onto_search_results();
+    void long_drop_shows_progress_and_cancels();
 
 private:
     QString path(const QString &relative) const { return base + QLatin1Char('/') + relative; }
@@ -87,7 +91,8 @@ private:
     QModelIndex index_of(const QString &relative, int column = 0) const;
     QPoint centre_of(const QString &relative, int column = 0) const;
     QPoint empty_space() const;
-    // Enters, moves over and drops on `pos` of the view's viewport; true if the drop was accepted.
+    // Enters, moves over and drops on `pos` of the view's viewport, and waits until
+    // the operation it started has ended; true if the drop was accepted.
     bool drop_urls(QPoint pos, const QList<QUrl> &urls);
     bool drop_urls(QPoint pos, QMimeData *data);
 
@@ -113,6 +118,7 @@ void TestViewDrop::init()
 
 void TestViewDrop::cleanup()
 {
+    QVERIFY(!FileOperationRunner::any_active());
     fixture.reset();
     QDir(base).removeRecursively();
 }
@@ -155,6 +161,10 @@ bool TestViewDrop::drop_urls(QPoint pos, QMimeData *data)
     QApplication::sendEvent(view()->viewport(), &move);
     QDropEvent drop(QPointF(pos), actions, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view()->viewport(), &drop);
+    // Moves and copies go on after the drop has returned; cleanup() fails a test
+    // whose operation never ended.
+    if (!QTest::qWaitFor([] { return !FileOperationRunner::any_active(); }, 20000))
+        qWarning("The drop's operation has not ended");
     return drop.isAccepted();
 }
 
@@ -535,7 +545,42 @@ void TestViewDrop::onto_search_results()
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().informative_text, informative(path(QStringLiteral("src")), expected));
     QVERIFY(QFile::remove(expected + QStringLiteral("/a.txt")));
+}
+
+// The drop returns at once; the window goes on while the items are copied, and
+// after a second the progress dialog offers Cancel.
+void TestViewDrop::long_drop_shows_progress_and_cancels()
+{
+    QVERIFY(write_incompressible_file(path(QStringLiteral("src/big.bin")), 20 << 20));
+    HeldCopy held(QStringLiteral("big.bin"));
+    QVERIFY(make_view(ViewKind::Table, path(QStringLiteral("dest"))));
+
+    QMimeData data;
+    data.setUrls({url(QStringLiteral("src/a.txt")), url(QStringLiteral("src/big.bin")), url(QStringLiteral("src/c.txt"))});
+    const QPoint pos = centre_of(QStringLiteral("dest/sub"));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(pos, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &enter);
+    {
+        // Answers the prompt only: the progress dialog is left to the test.
+        DialogWatch dialogs({QStringLiteral("Copy")});
+        QDropEvent drop(QPointF(pos), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view()->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(dialogs.shown.size(), 1);
     }
+    QVERIFY(FileOperationRunner::any_active());
+
+    FileOperationProgressDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = view()->window()->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
+    QVERIFY(held.reached());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Copying"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+
+    QTRY_VERIFY(!FileOperationRunner::any_active());
+    QCOMPARE(QDir(path(QStringLiteral("dest/sub"))).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("src/big.bin"))));
+}
 
 VANTREL_TEST_MAIN(TestViewDrop)
 #include "tst_viewdrop.moc"

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class FileOperationRunner;
 class QWidget;
 
 enum class DropOperation
@@ -10,8 +11,9 @@ enum class DropOperation
     Copy,
 };
 
-// Moves or copies each source into `destination` in turn, each onto the first
-// free "{base}_{i}{ext}" name where its own is taken, and reports every item that
-// fails in its own "Error" box, parented to `parent`, before going on with the next.
-void transfer_dropped_items(QWidget *parent, DropOperation operation, const QStringList &sources,
-                            const QString &destination);
+// Starts moving or copying each source into `destination` in turn on the
+// long-operation runner, each onto the first free "{base}_{i}{ext}" name where
+// its own is taken; every item that fails gets its own "Error" box, parented to
+// `parent`, before the next one starts. The window goes on painting meanwhile.
+FileOperationRunner *transfer_dropped_items(QWidget *parent, DropOperation operation, const QStringList &sources,
+                                            const QString &destination);

@@ -266,6 +266,7 @@ void FileViewBehaviour<View>::dropEvent(QDropEvent *event)
     const DropChoice choice = ask_drop_choice(this, sources, destination);
     if (choice == DropChoice::Cancel)
         return;
+    // Accepted now; the items follow on the runner, with a box for each that fails.
     transfer_dropped_items(this, choice == DropChoice::Move ? DropOperation::Move : DropOperation::Copy,
                            sources, destination);
     event->acceptProposedAction();
