@@ -5,6 +5,7 @@
 #include "views/explorerproxymodel.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPainter>
@@ -27,6 +28,50 @@ const UiThemeSource *theme_source(const QObject *delegate)
     if (const auto *active = dynamic_cast<const UiThemeSource *>(QApplication::activeWindow()))
         return active;
     return UiThemeSource::find(delegate->parent());
+}
+
+struct TintKey
+{
+    qint64 icon;
+    int width;
+    int height;
+    QRgb colour;
+    qreal ratio;
+
+    bool operator==(const TintKey &other) const
+    {
+        return icon == other.icon && width == other.width && height == other.height && colour == other.colour
+            && ratio == other.ratio;
+    }
+};
+
+size_t qHash(const TintKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.icon, key.width, key.height, key.colour, key.ratio);
+}
+
+// A folder icon in a colour: the icon rendered at `size`, every pixel keeping its
+// alpha and taking the colour. Made once per icon, size and colour, so painting a
+// full view does not render and tint every folder again; a new theme colour is a
+// new key, so a theme change shows at the next repaint.
+QIcon tinted_icon(const QIcon &icon, QSize size, const QColor &colour)
+{
+    // Painting happens on the GUI thread only.
+    static QCache<TintKey, QIcon> cache(512);
+    const TintKey key{icon.cacheKey(), size.width(), size.height(), colour.rgba(), qApp->devicePixelRatio()};
+    if (const QIcon *made = cache.object(key))
+        return *made;
+
+    QPixmap tinted = icon.pixmap(size);
+    if (tinted.isNull())
+        return QIcon();
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), tinted.size()), colour);
+    painter.end();
+    auto *made = new QIcon(tinted);
+    cache.insert(key, made);
+    return *made;
 }
 
 } // namespace
@@ -63,12 +108,7 @@ void RenameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
     QSize size = option->decorationSize;
     if (size.width() <= 0)
         size = QSize(64, 64);
-    QPixmap tinted = option->icon.pixmap(size);
-    if (tinted.isNull())
-        return;
-    QPainter painter(&tinted);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRect(QPoint(0, 0), tinted.size()), colour);
-    painter.end();
-    option->icon = QIcon(tinted);
+    const QIcon tinted = tinted_icon(option->icon, size, colour);
+    if (!tinted.isNull())
+        option->icon = tinted;
 }
