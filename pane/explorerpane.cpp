@@ -1,6 +1,8 @@
 #include "pane/explorerpane.h"
 
 #include "pane/recursivesearchproxymodel.h"
+#include "pane/searchfeed.h"
+#include "pane/searchresultsmodel.h"
 #include "settings/uithemesource.h"
 #include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -73,14 +74,14 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     search_box->addWidget(recursive_check);
     nav_row->addLayout(search_box, 1);
 
-    search_results_model = new QStandardItemModel(0, 4, this);
-    search_results_model->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"),
-                                                     QStringLiteral("Kind"),
-                                                     QStringLiteral("Date Modified")});
+    search_results_model = new SearchResultsModel(model, this);
     search_proxy = new RecursiveSearchProxyModel(this);
     search_proxy->setSourceModel(search_results_model);
     search_timer = new QTimer(this);
     search_timer->setSingleShot(true);
+    search_feed = new SearchFeed(search_results_model, this);
+    connect(search_input, &QLineEdit::textChanged, this, &ExplorerPane::on_search_changed);
+    connect(search_timer, &QTimer::timeout, this, &ExplorerPane::apply_search_filter);
 
     layout->addLayout(nav_row);
 

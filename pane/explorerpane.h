@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QAction;
 class QCheckBox;
@@ -14,7 +15,6 @@ class QLineEdit;
 class QSettings;
 class QSplitter;
 class QStackedWidget;
-class QStandardItemModel;
 class QTimer;
 class QTreeView;
 
@@ -23,6 +23,9 @@ class FileListView;
 class FileTableView;
 class RecursiveSearchProxyModel;
 class RenameDelegate;
+class SearchFeed;
+class SearchResultsModel;
+class SearchWorker;
 
 // One browsing pane: address and search fields over a folder tree and a stack of
 // three views of the current folder, with its own back/forward history. It tells
@@ -30,8 +33,9 @@ class RenameDelegate;
 // through UiThemeSource.
 //
 // Its methods live by behaviour: layout and view settings here, navigation and
-// history in pane/navigation.cpp, file commands in pane/fileactions.cpp, the
-// context menu in pane/contextmenu.cpp, its stored state in settings/panestate.cpp.
+// history in pane/navigation.cpp, search in pane/search.cpp, file commands in
+// pane/fileactions.cpp, the context menu in pane/contextmenu.cpp, its stored state
+// in settings/panestate.cpp.
 class ExplorerPane : public QWidget
 {
     Q_OBJECT
@@ -40,6 +44,8 @@ public:
     // parent_window is the widget of the main window that the pane is created in.
     ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size = 24,
                  bool hide_ext = false);
+    // Stops a running search and waits for it.
+    ~ExplorerPane() override;
 
     // Style sheet of the address and search fields in the current UI colour theme.
     QString input_style(const QString &color = QStringLiteral("#333"), int font_size = 13) const;
@@ -96,6 +102,15 @@ public:
     // whether it navigated to the stored folder.
     bool restore_state(QSettings *settings, const QString &group, bool is_dual);
 
+    // Search.
+    // Applies the search 200 ms after the last change of the text.
+    void on_search_changed(const QString &text);
+    // Filters the current folder, or starts a recursive search, by the search text.
+    void apply_search_filter();
+    // Stops a running recursive search, waits for its thread and discards it; the
+    // results found so far stay.
+    void stop_search();
+
     QWidget *main_window; // the window the pane was created in
     QFileSystemModel *model;
     ExplorerProxyModel *proxy_model;
@@ -103,9 +118,11 @@ public:
     QLineEdit *path_input;
     QLineEdit *search_input;
     QCheckBox *recursive_check;
-    QStandardItemModel *search_results_model;
+    SearchResultsModel *search_results_model;
     RecursiveSearchProxyModel *search_proxy;
     QTimer *search_timer;
+    SearchWorker *search_worker = nullptr;
+    SearchFeed *search_feed;
     QSplitter *splitter;
     QTreeView *tree;
     QStackedWidget *view_stack;
@@ -135,7 +152,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Ends a search shown in the pane: field cleared, views back on the folder model.
+    // Ends a search shown in the pane: field cleared, worker stopped, views back on
+    // the folder model without a name filter.
     void leave_search();
     // The paths of the active view's selected items, in the selection's order.
     QStringList selected_paths() const;
@@ -143,4 +161,17 @@ private:
     QModelIndexList shown_selected_indexes(QAbstractItemView *view) const;
     // The context menu's text for the step to the next view mode.
     QString view_switch_text() const;
+    // Gives the three views the folder model or the search results; returns whether
+    // they had another model. The table's sort indicator follows the model shown.
+    bool show_in_views(QAbstractItemModel *shown);
+    void root_views_at_current_folder();
+
+    // How the views showed the folder before search results replaced it.
+    struct FolderLook
+    {
+        int sort_column = 0;
+        Qt::SortOrder sort_order = Qt::AscendingOrder;
+        int list_layout_mode = 0;
+    };
+    FolderLook folder_look;
 };

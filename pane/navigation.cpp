@@ -3,6 +3,7 @@
 
 #include "pane/recursivesearchproxymodel.h"
 #include "views/explorerproxymodel.h"
+#include "views/filetableview.h"
 
 #include <QAbstractItemView>
 #include <QDesktopServices>
@@ -10,7 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -20,8 +21,9 @@ void ExplorerPane::leave_search()
         const QSignalBlocker blocker(search_input);
         search_input->clear();
     }
-    for (QAbstractItemView *view : views())
-        view->setModel(proxy_model);
+    search_timer->stop();
+    stop_search();
+    show_in_views(proxy_model);
     proxy_model->setFilterFixedString(QString());
 }
 
@@ -31,7 +33,8 @@ void ExplorerPane::navigate(const QString &raw_path)
     if (!QFileInfo::exists(path))
         return;
 
-    if (!search_input->text().isEmpty())
+    // Also a search whose emptied text has not been applied yet.
+    if (!search_input->text().isEmpty() || search_worker || table->model() != proxy_model)
         leave_search();
 
     current_path = path;
@@ -78,11 +81,8 @@ QString ExplorerPane::get_path_from_index(const QModelIndex &index) const
 {
     if (!index.isValid())
         return QString();
-    if (active_view()->model() == search_proxy) {
-        const QModelIndex source = search_proxy->mapToSource(index);
-        const QStandardItem *item = search_results_model->item(source.row(), 0);
-        return item ? item->data(Qt::UserRole).toString() : QString();
-    }
+    if (active_view()->model() == search_proxy)
+        return search_proxy->mapToSource(index).siblingAtColumn(0).data(Qt::UserRole).toString();
     return model->filePath(proxy_model->mapToFileSystem(index));
 }
 

@@ -3,10 +3,16 @@
 #include <QSortFilterProxyModel>
 
 // The views' model while a recursive search shows its results; it never filters.
+// It sorts as the folder views do: names and kinds without regard to case and with
+// digit runs by value, sizes by bytes and dates by time, ties by name. The source's
+// SearchResultsModel::SortKeyRole gives what each column sorts by.
 class RecursiveSearchProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 
 public:
     explicit RecursiveSearchProxyModel(QObject *parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const override;
 };

@@ -11,12 +11,12 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include "pane/recursivesearchproxymodel.h"
+#include "pane/searchresultsmodel.h"
 
 class TestNavigation : public QObject
 {
@@ -242,10 +242,7 @@ void TestNavigation::double_click_folder_navigates()
 void TestNavigation::search_result_paths()
 {
     pane->set_view_mode(QStringLiteral("list"));
-    auto *item = new QStandardItem(QStringLiteral("file.txt"));
-    item->setData(folder(QStringLiteral("A/file.txt")), Qt::UserRole);
-    pane->search_results_model->appendRow({item, new QStandardItem(), new QStandardItem(),
-                                           new QStandardItem()});
+    pane->search_results_model->add_matches({folder(QStringLiteral("A/file.txt"))}, 0, 1);
     pane->table->setModel(pane->search_proxy);
     // Any column of the row gives the path kept with its name.
     QCOMPARE(pane->get_path_from_index(pane->search_proxy->index(0, 2)), folder(QStringLiteral("A/file.txt")));

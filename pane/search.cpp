@@ -1,0 +1,119 @@
+// The search field: a name filter on the current folder, or a recursive search
+// whose results the views show instead of the folder.
+#include "pane/explorerpane.h"
+
+#include "pane/recursivesearchproxymodel.h"
+#include "pane/searchfeed.h"
+#include "pane/searchfilter.h"
+#include "pane/searchresultsmodel.h"
+#include "pane/searchworker.h"
+#include "views/explorerproxymodel.h"
+#include "views/filelistview.h"
+#include "views/filetableview.h"
+
+#include <QCheckBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr int search_delay_ms = 200;
+
+} // namespace
+
+ExplorerPane::~ExplorerPane()
+{
+    // The worker's thread must not outlive the pane that owns it.
+    stop_search();
+}
+
+void ExplorerPane::on_search_changed(const QString &text)
+{
+    Q_UNUSED(text);
+    search_timer->start(search_delay_ms);
+}
+
+void ExplorerPane::apply_search_filter()
+{
+    const QString text = search_input->text();
+    stop_search();
+
+    if (text.isEmpty()) {
+        show_in_views(proxy_model);
+        proxy_model->setFilterFixedString(QString());
+        root_views_at_current_folder();
+        return;
+    }
+
+    if (recursive_check->isChecked()) {
+        search_results_model->clear();
+        show_in_views(search_proxy);
+        search_worker = new SearchWorker(current_path, text, this);
+        search_feed->follow(search_worker);
+        search_worker->start();
+        return;
+    }
+
+    // Views coming back from search results have lost their root.
+    const bool came_back = show_in_views(proxy_model);
+    const SearchFilter filter = search_filter_for(text);
+    if (filter.is_pattern)
+        proxy_model->setFilterRegularExpression(filter.pattern);
+    else
+        proxy_model->setFilterFixedString(filter.fixed);
+    proxy_model->setFilterKeyColumn(0);
+    if (came_back)
+        root_views_at_current_folder();
+}
+
+void ExplorerPane::stop_search()
+{
+    if (!search_worker)
+        return;
+    search_worker->stop();
+    search_worker->wait();
+    // Matches taken from it but not added yet go with it.
+    search_feed->follow(nullptr);
+    delete search_worker;
+    search_worker = nullptr;
+}
+
+bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
+{
+    if (table->model() == shown)
+        return false;
+    QHeaderView *header = table->horizontalHeader();
+    const bool results = shown == search_proxy;
+    if (results) {
+        folder_look.sort_column = header->sortIndicatorSection();
+        folder_look.sort_order = header->sortIndicatorOrder();
+        folder_look.list_layout_mode = list_view->layoutMode();
+    }
+    for (QAbstractItemView *view : views())
+        view->setModel(shown);
+    {
+        // Only what the header shows: each model keeps its own order.
+        const QSignalBlocker blocker(header);
+        if (results)
+            header->setSortIndicator(search_proxy->sortColumn(), search_proxy->sortOrder());
+        else
+            header->setSortIndicator(folder_look.sort_column, folder_look.sort_order);
+    }
+    // Laid out all at once, a list of many results would be laid out anew for every
+    // slice of rows that arrives.
+    const auto layout_mode = results ? QListView::Batched : QListView::LayoutMode(folder_look.list_layout_mode);
+    list_view->setLayoutMode(layout_mode);
+    list_vertical->setLayoutMode(layout_mode);
+    if (!results)
+        search_results_model->clear();
+    return true;
+}
+
+void ExplorerPane::root_views_at_current_folder()
+{
+    const QModelIndex root = proxy_model->mapFromFileSystem(model->index(current_path));
+    for (QAbstractItemView *view : views())
+        view->setRootIndex(root);
+}

@@ -1,0 +1,36 @@
+#include "pane/searchfilter.h"
+
+namespace {
+
+QRegularExpression insensitive(const QString &pattern)
+{
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+SearchFilter pattern_filter(QRegularExpression pattern)
+{
+    SearchFilter filter;
+    filter.is_pattern = true;
+    // An invalid expression would be matched with a warning on every row; this one
+    // is valid and fails at once.
+    filter.pattern = pattern.isValid() ? std::move(pattern) : insensitive(QStringLiteral("(?!)"));
+    return filter;
+}
+
+} // namespace
+
+SearchFilter search_filter_for(const QString &text)
+{
+    static const QString type_prefix = QStringLiteral("filetype:");
+    if (text.startsWith(type_prefix, Qt::CaseInsensitive)) {
+        const QString type = text.mid(text.indexOf(QLatin1Char(':')) + 1).trimmed();
+        if (type.isEmpty())
+            return SearchFilter();
+        return pattern_filter(insensitive(QStringLiteral("\\.") + QRegularExpression::escape(type) + QLatin1Char('$')));
+    }
+    if (text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')))
+        return pattern_filter(insensitive(QRegularExpression::wildcardToRegularExpression(text)));
+    SearchFilter filter;
+    filter.fixed = text;
+    return filter;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+#include <QStringList>
+
+#include <vector>
+
+class QFileInfo;
+class QFileSystemModel;
+
+// The rows of a recursive search: Name, Size, Kind and Date Modified of each match,
+// the full path in the user role of the name, in the order the matches were added.
+//
+// A row keeps the file's information as it was when the row was added, and makes
+// its texts when they are shown, so that a hundred thousand rows stay small. The
+// icon comes from the file-system model's icon provider, asked once per kind of
+// item (folder, or file of one extension). Every cell can be edited in place,
+// which changes that cell's text and nothing on disk.
+class SearchResultsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // What RecursiveSearchProxyModel sorts by: bytes (a folder -1) for Size, the
+    // time in milliseconds for Date Modified, the text for Name and Kind.
+    static constexpr int SortKeyRole = Qt::UserRole + 1;
+
+    // Icons come from files_model's icon provider.
+    explicit SearchResultsModel(QFileSystemModel *files_model, QObject *parent = nullptr);
+
+    // Adds count rows for paths[from] onwards, reading each file's information now,
+    // in one insertion.
+    void add_matches(const QStringList &paths, qsizetype from, qsizetype count);
+    // Removes every row; the header stays.
+    void clear();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    struct Row
+    {
+        QString path;
+        QString name;  // as shown: control characters escaped
+        QString kind;  // shared between rows of one kind
+        QIcon icon;
+        qint64 size = 0; // -1 for a folder
+        qint64 modified_ms = 0;
+        bool modified_valid = false;
+    };
+
+    Row make_row(const QString &path);
+    QIcon icon_for(const QFileInfo &info);
+    QString cell_text(const Row &row, int column) const;
+
+    QFileSystemModel *files_model;
+    std::vector<Row> rows;
+    // Texts typed over a cell, by row * 4 + column.
+    QHash<qint64, QString> edited;
+    QHash<QString, QIcon> icons;
+    QHash<QString, QString> kinds;
+};

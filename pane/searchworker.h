@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+// The background walk of one recursive search: every name below start_path that
+// contains pattern, in the order of the walk.
+//
+// Matches wait in a list that the GUI thread takes as a whole, so that a search
+// with a hundred thousand matches posts a handful of events, not one per match.
+// The worker stops and waits for its own thread when it is destroyed.
+class SearchWorker : public QThread
+{
+    Q_OBJECT
+
+public:
+    SearchWorker(const QString &start_path, const QString &pattern, QObject *parent = nullptr);
+    ~SearchWorker() override;
+
+    // Asks the walk to end; it does before the next folder or name. Returns at once.
+    void stop();
+    // Every match found since the last call, oldest first.
+    QStringList take_matches();
+
+    const QString start_path;
+    const QString pattern;
+
+signals:
+    // Matches are waiting; sent when the first one arrives after the list was taken.
+    void matches_ready();
+
+protected:
+    void run() override;
+
+private:
+    // In the worker thread: one path, the folder's and the name joined by one "/".
+    void match_found(const QString &path);
+
+    std::atomic<bool> _is_running{true};
+    QMutex found_lock;
+    QStringList found;
+};
