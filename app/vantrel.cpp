@@ -151,6 +151,8 @@ void Vantrel::closeEvent(QCloseEvent *event)
     // A copy still running stops where it is, without a question; what it
     // finished stays.
     FileOperationRunner::cancel_all_and_wait();
+    pane_left->stop_search();
+    pane_right->stop_search();
     save_settings();
     QMainWindow::closeEvent(event);
 }

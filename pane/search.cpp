@@ -91,8 +91,12 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
         folder_look.sort_order = header->sortIndicatorOrder();
         folder_look.list_layout_mode = list_view->layoutMode();
     }
-    for (QAbstractItemView *view : views())
+    for (QAbstractItemView *view : views()) {
+        // A shown table hands its root to the header while the header takes the new
+        // model, which warns of an index from the wrong model.
+        view->setRootIndex(QModelIndex());
         view->setModel(shown);
+    }
     {
         // Only what the header shows: each model keeps its own order.
         const QSignalBlocker blocker(header);

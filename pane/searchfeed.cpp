@@ -47,6 +47,11 @@ bool SearchFeed::is_idle() const
     return next >= waiting.size();
 }
 
+bool SearchFeed::is_done() const
+{
+    return worker && worker->isFinished() && is_idle() && !worker->has_matches();
+}
+
 void SearchFeed::take_matches()
 {
     // A notice posted by a worker followed earlier takes from the present one,

@@ -22,6 +22,8 @@ public:
     void follow(SearchWorker *worker);
     // No match taken from the worker waits to be added.
     bool is_idle() const;
+    // The worker followed has ended and every match it found is in the results.
+    bool is_done() const;
 
 private:
     void take_matches();

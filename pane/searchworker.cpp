@@ -31,6 +31,12 @@ QStringList SearchWorker::take_matches()
     return std::exchange(found, QStringList());
 }
 
+bool SearchWorker::has_matches()
+{
+    const QMutexLocker locker(&found_lock);
+    return !found.isEmpty();
+}
+
 void SearchWorker::match_found(const QString &path)
 {
     bool first;

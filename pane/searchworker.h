@@ -24,6 +24,8 @@ public:
     void stop();
     // Every match found since the last call, oldest first.
     QStringList take_matches();
+    // Whether matches wait to be taken.
+    bool has_matches();
 
     const QString start_path;
     const QString pattern;

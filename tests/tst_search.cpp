@@ -1,0 +1,289 @@
+// The search field: the name filter of the current folder, the debounce, and the
+// ways out of a search.
+#include "app/vantrel.h"
+#include "pane/explorerpane.h"
+#include "pane/recursivesearchproxymodel.h"
+#include "pane/searchfeed.h"
+#include "pane/searchresultsmodel.h"
+#include "pane/searchworker.h"
+#include "support/fixturefiles.h"
+#include "support/modelwait.h"
+#include "support/testenvironment.h"
+#include "views/explorerproxymodel.h"
+#include "views/filelistview.h"
+#include "views/filetableview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void filter_forms_data();
+    void filter_forms();
+    void invalid_pattern_hides_everything_silently();
+    void typing_applies_once_with_final_text();
+    void recursive_box_alone_restarts_nothing();
+    void leaving_the_search_data();
+    void leaving_the_search();
+    void filter_after_results_keeps_the_folder();
+    void closing_during_search_data();
+    void closing_during_search();
+
+private:
+    QString path(const QString &relative) const { return base + QLatin1Char('/') + relative; }
+    // Names the table shows in the current folder, sorted.
+    QStringList shown_names() const;
+    // Types text into the search field and waits until the pane has applied it.
+    void search_for(const QString &text, bool recursive = false);
+
+    QString base;
+    Vantrel *window = nullptr;
+    ExplorerPane *pane = nullptr;
+};
+
+void TestSearch::initTestCase()
+{
+    base = TestEnvironment::instance().make_work_dir(QStringLiteral("search"));
+    for (const char *name : {"alpha.txt", "Beta.TXT", "gamma.tar.gz", "delta.gz", "old.tar_gz", "notes[1].md",
+                             "sub/alpha_inner.txt", "sub/deeper/inner.txt", ".hidden_alpha"}) {
+        const QString file = path(QLatin1String(name));
+        QVERIFY(make_dir(QFileInfo(file).path()) && make_file(file));
+    }
+}
+
+void TestSearch::init()
+{
+    TestEnvironment::clear_settings();
+    window = new Vantrel();
+    pane = window->pane_left;
+    pane->set_view_mode(QStringLiteral("list"));
+    pane->navigate(base);
+    QVERIFY(wait_for_folder_loaded(pane->model, base));
+}
+
+void TestSearch::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+QStringList TestSearch::shown_names() const
+{
+    QStringList names;
+    const QModelIndex root = pane->table->rootIndex();
+    for (int row = 0; row < pane->proxy_model->rowCount(root); ++row)
+        names << pane->model->fileName(pane->proxy_model->mapToFileSystem(pane->proxy_model->index(row, 0, root)));
+    names.sort();
+    return names;
+}
+
+void TestSearch::search_for(const QString &text, bool recursive)
+{
+    QSignalSpy applied(pane->search_timer, &QTimer::timeout);
+    pane->recursive_check->setChecked(recursive);
+    pane->search_input->setText(text);
+    QTRY_COMPARE(applied.count(), 1);
+}
+
+void TestSearch::filter_forms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList all{"Beta.TXT", "alpha.txt", "delta.gz", "gamma.tar.gz", "notes[1].md", "old.tar_gz", "sub"};
+    QTest::newRow("plain text in other case") << "ALPH" << QStringList{"alpha.txt"};
+    QTest::newRow("plain text inside a name") << "eta" << QStringList{"Beta.TXT"};
+    QTest::newRow("plain text matches folders") << "ub" << QStringList{"sub"};
+    QTest::newRow("plain brackets are not a pattern") << "[1]" << QStringList{"notes[1].md"};
+    QTest::newRow("star matches the whole name") << "*.txt" << QStringList{"Beta.TXT", "alpha.txt"};
+    QTest::newRow("star in the middle anchors both ends") << "g*z" << QStringList{"gamma.tar.gz"};
+    QTest::newRow("question mark is one character") << "?eta.txt" << QStringList{"Beta.TXT"};
+    QTest::newRow("question mark is not two") << "?ta.txt" << QStringList{};
+    QTest::newRow("star alone") << "*" << all;
+    QTest::newRow("file type in capitals, blanks around") << "FileType:  TXT " << QStringList{"Beta.TXT", "alpha.txt"};
+    QTest::newRow("file type with a dot matches only a dot") << "filetype:tar.gz" << QStringList{"gamma.tar.gz"};
+    QTest::newRow("file type is the last extension") << "filetype:gz" << QStringList{"delta.gz", "gamma.tar.gz"};
+    QTest::newRow("empty file type lets all through") << "filetype:   " << all;
+}
+
+void TestSearch::filter_forms()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+
+    search_for(text);
+    QCOMPARE(pane->table->model(), pane->proxy_model);
+    QCOMPARE(pane->proxy_model->filterKeyColumn(), 0);
+    QCOMPARE(shown_names(), names);
+    // The views stay at the folder, and hidden entries stay hidden.
+    QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(pane->table->rootIndex())), base);
+    QVERIFY(pane->search_worker == nullptr);
+
+    // Extensions hidden: the filter still tests the full name.
+    pane->proxy_model->setHideExtensions(true);
+    QCOMPARE(shown_names(), names);
+}
+
+void TestSearch::invalid_pattern_hides_everything_silently()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    search_for(QStringLiteral("*["));
+    QCOMPARE(shown_names(), QStringList());
+    // Nothing of the failed pattern sticks: a plain text still ignores case.
+    search_for(QStringLiteral("ALPHA"));
+    QCOMPARE(shown_names(), QStringList{QStringLiteral("alpha.txt")});
+}
+
+void TestSearch::typing_applies_once_with_final_text()
+{
+    QSignalSpy applied(pane->search_timer, &QTimer::timeout);
+    QTest::keyClicks(pane->search_input, QStringLiteral("alp"));
+    QCOMPARE(applied.count(), 0);
+    QVERIFY(pane->search_timer->isActive());
+    QCOMPARE(pane->search_timer->interval(), 200);
+    QTRY_COMPARE(applied.count(), 1);
+    QVERIFY(!pane->search_timer->isActive());
+    QCOMPARE(shown_names(), QStringList{QStringLiteral("alpha.txt")});
+
+    // Emptied by editing: the folder comes back unfiltered, the history stays.
+    const QStringList history = pane->history;
+    QTest::keyClick(pane->search_input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane->search_input, Qt::Key_Backspace);
+    QTRY_COMPARE(applied.count(), 2);
+    QCOMPARE(shown_names().size(), 7);
+    QCOMPARE(pane->history, history);
+}
+
+void TestSearch::recursive_box_alone_restarts_nothing()
+{
+    search_for(QStringLiteral("alpha"));
+    pane->recursive_check->click();
+    QVERIFY(!pane->search_timer->isActive());
+    QVERIFY(pane->search_worker == nullptr);
+    QCOMPARE(pane->table->model(), pane->proxy_model);
+
+    // The next change of the text applies the box.
+    search_for(QStringLiteral("alpha_"), true);
+    QCOMPARE(pane->table->model(), pane->search_proxy);
+    QVERIFY(pane->search_worker != nullptr);
+    pane->recursive_check->click();
+    QVERIFY(!pane->search_timer->isActive());
+    QCOMPARE(pane->table->model(), pane->search_proxy);
+}
+
+void TestSearch::leaving_the_search_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("emptied field") << "empty" << QString();
+    QTest::newRow("click in the tree") << "tree" << "sub/deeper";
+    QTest::newRow("double-click a found folder") << "double-click" << "sub";
+}
+
+void TestSearch::leaving_the_search()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, shown);
+    const QString folder = shown.isEmpty() ? base : path(shown);
+
+    // Sorted by size before the search; the results get sorted by kind.
+    pane->table->sortByColumn(1, Qt::DescendingOrder);
+    search_for(QStringLiteral("sub"), true);
+    QTRY_VERIFY(pane->search_feed->is_done());
+    QCOMPARE(pane->search_results_model->rowCount(), 1);
+    pane->table->sortByColumn(2, Qt::AscendingOrder);
+    QCOMPARE(pane->search_proxy->sortColumn(), 2);
+    QPointer<SearchWorker> worker = pane->search_worker;
+    const QStringList history = pane->history;
+
+    if (way == QLatin1String("empty")) {
+        search_for(QString(), true);
+    } else if (way == QLatin1String("tree")) {
+        pane->on_tree_clicked(pane->tree_proxy->mapFromFileSystem(pane->model->index(folder)));
+    } else {
+        QCOMPARE(pane->get_path_from_index(pane->search_proxy->index(0, 0)), folder);
+        pane->on_table_double_clicked(pane->search_proxy->index(0, 3));
+    }
+
+    QVERIFY(worker.isNull());
+    QVERIFY(pane->search_worker == nullptr);
+    QCOMPARE(pane->search_input->text(), QString());
+    QVERIFY(!pane->search_timer->isActive());
+    QCOMPARE(pane->current_path, folder);
+    QCOMPARE(pane->history, shown.isEmpty() ? history : history + QStringList{folder});
+    QVERIFY(wait_for_folder_loaded(pane->model, folder));
+    for (QAbstractItemView *view : pane->views()) {
+        QCOMPARE(view->model(), pane->proxy_model);
+        QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(view->rootIndex())), folder);
+    }
+    QCOMPARE(pane->proxy_model->filterRegularExpression().pattern(), QString());
+    QCOMPARE(pane->proxy_model->rowCount(pane->table->rootIndex()), QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    // The header shows the folder's order again, not the results'.
+    QCOMPARE(pane->table->horizontalHeader()->sortIndicatorSection(), 1);
+    QCOMPARE(pane->table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(pane->list_view->layoutMode(), QListView::SinglePass);
+}
+
+void TestSearch::filter_after_results_keeps_the_folder()
+{
+    search_for(QStringLiteral("alpha"), true);
+    QTRY_VERIFY(pane->search_feed->is_done());
+    QCOMPARE(pane->search_results_model->rowCount(), 3);
+
+    // "Rec." cleared and the text edited: a filter of the folder the pane is at.
+    search_for(QStringLiteral("alpha."), false);
+    for (QAbstractItemView *view : pane->views()) {
+        QCOMPARE(view->model(), pane->proxy_model);
+        QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(view->rootIndex())), base);
+    }
+    QCOMPARE(shown_names(), QStringList{QStringLiteral("alpha.txt")});
+}
+
+void TestSearch::closing_during_search_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("window closed") << true;
+    QTest::newRow("window deleted") << false;
+}
+
+void TestSearch::closing_during_search()
+{
+    QFETCH(bool, close);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // A walk of the whole file system lasts long enough to be cut short.
+    pane->navigate(QStringLiteral("/"));
+    search_for(QStringLiteral("e"), true);
+    QTRY_VERIFY(pane->search_results_model->rowCount() > 0);
+    QPointer<SearchWorker> worker = pane->search_worker;
+    QVERIFY(worker && worker->isRunning());
+
+    if (close) {
+        QVERIFY(window->close());
+        QVERIFY(worker.isNull());
+        QSettings settings(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+        QCOMPARE(settings.value(QStringLiteral("PaneLeft/currentPath")).toString(), QStringLiteral("/"));
+    }
+    delete window;
+    window = nullptr;
+    QVERIFY(worker.isNull());
+}
+
+VANTREL_TEST_MAIN(TestSearch)
+#include "tst_search.moc"
