@@ -31,6 +31,13 @@ RecursiveSearchProxyModel::RecursiveSearchProxyModel(QObject *parent)
     setFilterCaseSensitivity(Qt::CaseInsensitive);
 }
 
+bool RecursiveSearchProxyModel::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+{
+    Q_UNUSED(source_row);
+    Q_UNUSED(source_parent);
+    return true;
+}
+
 bool RecursiveSearchProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const
 {
     const int column = source_left.column();

@@ -14,5 +14,7 @@ public:
     explicit RecursiveSearchProxyModel(QObject *parent = nullptr);
 
 protected:
+    // Every row passes; spares a match of the empty filter for each row that arrives.
+    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
     bool lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const override;
 };

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Long enough to add rows in bulk, short enough that typing and scrolling stay smooth.
-constexpr double slice_budget_ns = 8e6;
+// Long enough that the repaint after each slice costs little beside it, short
+// enough that typing and scrolling stay smooth.
+constexpr double slice_budget_ns = 16e6;
 constexpr double first_row_ns = 20000;
 constexpr qsizetype fewest_rows = 16;
 // Taken rows are dropped from the front of the waiting list once there are this many.

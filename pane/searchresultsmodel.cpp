@@ -1,5 +1,6 @@
 #include "pane/searchresultsmodel.h"
 
+#include "fs/entryinfo.h"
 #include "fs/itemtext.h"
 #include "fs/visibletext.h"
 
@@ -36,7 +37,7 @@ void SearchResultsModel::add_matches(const QStringList &paths, qsizetype from, q
     std::vector<Row> added;
     added.reserve(size_t(count));
     for (qsizetype i = from; i < from + count; ++i)
-        added.push_back(make_row(paths.at(i)));
+        added.push_back(make_row(paths.at(i), read_entry_info(paths.at(i))));
     const int first = int(rows.size());
     beginInsertRows(QModelIndex(), first, first + int(count) - 1);
     rows.insert(rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
@@ -52,42 +53,38 @@ void SearchResultsModel::clear()
     endResetModel();
 }
 
-SearchResultsModel::Row SearchResultsModel::make_row(const QString &path)
+SearchResultsModel::Row SearchResultsModel::make_row(const QString &path, const EntryInfo &info)
 {
-    const QFileInfo info(path);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     Row row;
     row.path = path;
-    const QString name = info.fileName();
     row.name = visible_text(name);
-    const bool folder = info.isDir();
-    row.size = folder ? -1 : info.size();
-    const QDateTime modified = info.lastModified();
-    row.modified_valid = modified.isValid();
-    row.modified_ms = row.modified_valid ? modified.toMSecsSinceEpoch() : 0;
-    const QString kind = visible_text(search_kind_text(name, folder));
-    auto known = kinds.constFind(kind);
-    row.kind = known != kinds.constEnd() ? known.value() : kinds.insert(kind, kind).value();
-    row.icon = icon_for(info);
+    row.kind = kind_of(path, name, info);
+    row.size = info.is_folder ? -1 : info.size;
+    row.modified_valid = info.exists;
+    row.modified_ms = info.modified_ms;
     return row;
 }
 
-QIcon SearchResultsModel::icon_for(const QFileInfo &info)
+SearchResultsModel::Kind SearchResultsModel::kind_of(const QString &path, const QString &name,
+                                                     const EntryInfo &info)
 {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
     QAbstractFileIconProvider *provider = files_model ? files_model->iconProvider() : nullptr;
-    if (!provider)
-        return QIcon();
-    const bool folder = info.isDir();
-    const QString suffix = info.suffix();
     // A folder with an extension may be a package that has an icon of its own.
-    if (folder && !suffix.isEmpty())
-        return provider->icon(info);
-    QString key = folder ? QStringLiteral("/") : QLatin1Char('.') + suffix.toLower();
-    if (info.isSymLink())
-        key += QLatin1Char('@');
-    auto known = icons.constFind(key);
-    if (known != icons.constEnd())
+    if (info.is_folder && !suffix.isEmpty())
+        return {QStringLiteral("Folder"), provider ? provider->icon(QFileInfo(path)) : QIcon()};
+    const QChar type = info.is_folder ? QLatin1Char('/') : info.exists ? QLatin1Char('.') : QLatin1Char('?');
+    const QString key = (info.is_link ? QStringLiteral("@") : QString()) + type + suffix;
+    auto known = kinds.constFind(key);
+    if (known != kinds.constEnd())
         return known.value();
-    return icons.insert(key, provider->icon(info)).value();
+    Kind kind;
+    kind.text = visible_text(search_kind_text(name, info.is_folder));
+    if (provider)
+        kind.icon = provider->icon(QFileInfo(path));
+    return kinds.insert(key, kind).value();
 }
 
 QString SearchResultsModel::cell_text(const Row &row, int column) const
@@ -98,11 +95,13 @@ QString SearchResultsModel::cell_text(const Row &row, int column) const
     case 1:
         return row.size < 0 ? QString() : search_size_text(row.size);
     case 2:
-        return row.kind;
+        return row.kind.text;
     default:
-        return row.modified_valid
-            ? QDateTime::fromMSecsSinceEpoch(row.modified_ms).toString(QStringLiteral("MM/dd/yy h:mm AP"))
-            : QString();
+        if (row.date_text.isNull() && row.modified_valid) {
+            row.date_text = QDateTime::fromMSecsSinceEpoch(row.modified_ms)
+                                .toString(QStringLiteral("MM/dd/yy h:mm AP"));
+        }
+        return row.date_text;
     }
 }
 
@@ -133,7 +132,7 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
         return cell_text(row, column);
     }
     case Qt::DecorationRole:
-        return column == 0 ? QVariant(row.icon) : QVariant();
+        return column == 0 ? QVariant(row.kind.icon) : QVariant();
     case Qt::UserRole:
         return column == 0 ? QVariant(row.path) : QVariant();
     case SortKeyRole:

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-class QFileInfo;
 class QFileSystemModel;
+struct EntryInfo;
 
 // The rows of a recursive search: Name, Size, Kind and Date Modified of each match,
 // the full path in the user role of the name, in the order the matches were added.
@@ -44,25 +44,33 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // What rows of one kind share: the kind text and, where the platform gives
+    // one icon per kind, the icon.
+    struct Kind
+    {
+        QString text;
+        QIcon icon;
+    };
+
     struct Row
     {
         QString path;
-        QString name;  // as shown: control characters escaped
-        QString kind;  // shared between rows of one kind
-        QIcon icon;
+        QString name; // as shown: control characters escaped
+        Kind kind;
         qint64 size = 0; // -1 for a folder
         qint64 modified_ms = 0;
         bool modified_valid = false;
+        mutable QString date_text; // made when first shown
     };
 
-    Row make_row(const QString &path);
-    QIcon icon_for(const QFileInfo &info);
+    Row make_row(const QString &path, const EntryInfo &info);
+    Kind kind_of(const QString &path, const QString &name, const EntryInfo &info);
     QString cell_text(const Row &row, int column) const;
 
     QFileSystemModel *files_model;
     std::vector<Row> rows;
     // Texts typed over a cell, by row * 4 + column.
     QHash<qint64, QString> edited;
-    QHash<QString, QIcon> icons;
-    QHash<QString, QString> kinds;
+    // By whether a folder or a file, a link or not, and the extension.
+    QHash<QString, Kind> kinds;
 };
