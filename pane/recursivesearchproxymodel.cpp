@@ -1,34 +1,17 @@
 #include "pane/recursivesearchproxymodel.h"
 
 #include "pane/searchresultsmodel.h"
-#include "views/filesortkey.h"
-
-namespace {
-
-FileSortKey sort_key(const QModelIndex &index)
-{
-    FileSortKey key;
-    key.name = index.siblingAtColumn(0).data(SearchResultsModel::SortKeyRole).toString();
-    switch (index.column()) {
-    case 1:
-    case 3:
-        key.number = index.data(SearchResultsModel::SortKeyRole).toLongLong();
-        break;
-    case 2:
-        key.kind = index.data(SearchResultsModel::SortKeyRole).toString();
-        break;
-    default:
-        break;
-    }
-    return key;
-}
-
-} // namespace
 
 RecursiveSearchProxyModel::RecursiveSearchProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setFilterCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void RecursiveSearchProxyModel::setSourceModel(QAbstractItemModel *source)
+{
+    results = qobject_cast<const SearchResultsModel *>(source);
+    QSortFilterProxyModel::setSourceModel(source);
 }
 
 bool RecursiveSearchProxyModel::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
@@ -40,6 +23,7 @@ bool RecursiveSearchProxyModel::filterAcceptsRow(int source_row, const QModelInd
 
 bool RecursiveSearchProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const
 {
-    const int column = source_left.column();
-    return compare_file_keys(sort_key(source_left), sort_key(source_right), column) < 0;
+    if (!results)
+        return QSortFilterProxyModel::lessThan(source_left, source_right);
+    return results->compare_rows(source_left.row(), source_right.row(), source_left.column()) < 0;
 }

@@ -2,10 +2,11 @@
 
 #include <QSortFilterProxyModel>
 
+class SearchResultsModel;
+
 // The views' model while a recursive search shows its results; it never filters.
-// It sorts as the folder views do: names and kinds without regard to case and with
-// digit runs by value, sizes by bytes and dates by time, ties by name. The source's
-// SearchResultsModel::SortKeyRole gives what each column sorts by.
+// Over a SearchResultsModel it sorts as the folder views do (see
+// SearchResultsModel::compare_rows); over another model, by the cells' texts.
 class RecursiveSearchProxyModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -13,8 +14,13 @@ class RecursiveSearchProxyModel : public QSortFilterProxyModel
 public:
     explicit RecursiveSearchProxyModel(QObject *parent = nullptr);
 
+    void setSourceModel(QAbstractItemModel *source) override;
+
 protected:
     // Every row passes; spares a match of the empty filter for each row that arrives.
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
     bool lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const override;
+
+private:
+    const SearchResultsModel *results = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "fs/entryinfo.h"
 #include "fs/itemtext.h"
 #include "fs/visibletext.h"
+#include "views/namecompare.h"
 
 #include <QAbstractFileIconProvider>
 #include <QDateTime>
@@ -105,6 +106,32 @@ QString SearchResultsModel::cell_text(const Row &row, int column) const
     }
 }
 
+const QString &SearchResultsModel::shown_text(int row, int column) const
+{
+    if (!edited.isEmpty()) {
+        auto typed = edited.constFind(cell_key(row, column));
+        if (typed != edited.constEnd())
+            return typed.value();
+    }
+    const Row &r = rows[size_t(row)];
+    return column == 0 ? r.name : r.kind.text;
+}
+
+int SearchResultsModel::compare_rows(int left, int right, int column) const
+{
+    const Row &l = rows[size_t(left)];
+    const Row &r = rows[size_t(right)];
+    int result = 0;
+    if (column == 1 || column == 3) {
+        const qint64 a = column == 1 ? l.size : (l.modified_valid ? l.modified_ms : std::numeric_limits<qint64>::min());
+        const qint64 b = column == 1 ? r.size : (r.modified_valid ? r.modified_ms : std::numeric_limits<qint64>::min());
+        result = a < b ? -1 : (a > b ? 1 : 0);
+    } else if (column == 2) {
+        result = compare_names(shown_text(left, 2), shown_text(right, 2));
+    }
+    return result != 0 ? result : compare_names(shown_text(left, 0), shown_text(right, 0));
+}
+
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows.size());
@@ -135,12 +162,6 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
         return column == 0 ? QVariant(row.kind.icon) : QVariant();
     case Qt::UserRole:
         return column == 0 ? QVariant(row.path) : QVariant();
-    case SortKeyRole:
-        if (column == 1)
-            return row.size;
-        if (column == 3)
-            return row.modified_valid ? row.modified_ms : std::numeric_limits<qint64>::min();
-        return data(index, Qt::DisplayRole);
     default:
         return QVariant();
     }

@@ -23,10 +23,6 @@ class SearchResultsModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    // What RecursiveSearchProxyModel sorts by: bytes (a folder -1) for Size, the
-    // time in milliseconds for Date Modified, the text for Name and Kind.
-    static constexpr int SortKeyRole = Qt::UserRole + 1;
-
     // Icons come from files_model's icon provider.
     explicit SearchResultsModel(QFileSystemModel *files_model, QObject *parent = nullptr);
 
@@ -35,6 +31,11 @@ public:
     void add_matches(const QStringList &paths, qsizetype from, qsizetype count);
     // Removes every row; the header stays.
     void clear();
+    // Negative, zero or positive as row left comes before, with or after row right
+    // in ascending order of column, as the folder views sort: sizes by bytes (folders
+    // first), dates by time, names and kinds as shown, without regard to case and
+    // with digit runs by value; ties by name.
+    int compare_rows(int left, int right, int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -66,6 +67,8 @@ private:
     Row make_row(const QString &path, const EntryInfo &info);
     Kind kind_of(const QString &path, const QString &name, const EntryInfo &info);
     QString cell_text(const Row &row, int column) const;
+    // The name or kind as shown, typed over or not.
+    const QString &shown_text(int row, int column) const;
 
     QFileSystemModel *files_model;
     std::vector<Row> rows;
