@@ -8,6 +8,7 @@
 #include "pane/searchworker.h"
 #include "support/fixturefiles.h"
 #include "support/modelwait.h"
+#include "support/stdoutcapture.h"
 #include "support/testenvironment.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
@@ -78,6 +79,7 @@ private slots:
     void sorting_results();
     void editing_a_name_changes_only_the_row();
     void both_panes_search_at_once();
+    void walk_error_is_printed();
 
 private:
     QString path(const QString &relative) const { return base + QLatin1Char('/') + relative; }
@@ -404,6 +406,21 @@ void TestSearchResults::both_panes_search_at_once()
             QCOMPARE(each->get_path_from_index(first), first.data(Qt::UserRole).toString());
         }
     }
+}
+
+void TestSearchResults::walk_error_is_printed()
+{
+    // A start path that no name on disk can stand for ends the walk with an error.
+    const QString start = path(QStringLiteral("rec/")) + QChar(0xD800);
+    StdoutCapture capture;
+    SearchWorker worker(start, QStringLiteral("alpha"));
+    worker.start();
+    QVERIFY(worker.wait(10000));
+    const QString printed = capture.finish();
+    QVERIFY2(printed.startsWith(QLatin1String("Search error: ")) && printed.endsWith(QLatin1Char('\n'))
+                 && printed.count(QLatin1Char('\n')) == 1,
+             qPrintable(printed));
+    QVERIFY(!worker.has_matches());
 }
 
 VANTREL_TEST_MAIN(TestSearchResults)
