@@ -3,6 +3,7 @@
 #include "pane/searchresultsmodel.h"
 #include "pane/searchworker.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -12,7 +13,7 @@ namespace {
 
 // Long enough that the repaint after each slice costs little beside it, short
 // enough that typing and scrolling stay smooth.
-constexpr double slice_budget_ns = 16e6;
+constexpr int slice_budget_ms = 16;
 constexpr double first_row_ns = 20000;
 constexpr qsizetype fewest_rows = 16;
 // Taken rows are dropped from the front of the waiting list once there are this many.
@@ -68,12 +69,14 @@ void SearchFeed::add_slice()
 {
     const qsizetype left = waiting.size() - next;
     if (left > 0) {
-        const qsizetype count = std::min(left, std::max(fewest_rows, qsizetype(slice_budget_ns / row_ns)));
+        // Sized by what rows have cost lately; the deadline catches a slice that
+        // would run long all the same.
+        const qsizetype count = std::min(left, std::max(fewest_rows, qsizetype(slice_budget_ms * 1e6 / row_ns)));
         QElapsedTimer clock;
         clock.start();
-        results->add_matches(waiting, next, count);
-        row_ns = std::max(100.0, (row_ns + double(clock.nsecsElapsed()) / double(count)) / 2);
-        next += count;
+        const qsizetype added = results->add_matches(waiting, next, count, QDeadlineTimer(slice_budget_ms));
+        row_ns = std::max(100.0, (row_ns + double(clock.nsecsElapsed()) / double(added)) / 2);
+        next += added;
         if (next == waiting.size()) {
             waiting.clear();
             next = 0;

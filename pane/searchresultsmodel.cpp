@@ -31,25 +31,31 @@ SearchResultsModel::SearchResultsModel(QFileSystemModel *files_model, QObject *p
 {
 }
 
-void SearchResultsModel::add_matches(const QStringList &paths, qsizetype from, qsizetype count)
+qsizetype SearchResultsModel::add_matches(const QStringList &paths, qsizetype from, qsizetype count,
+                                          QDeadlineTimer deadline)
 {
-    if (count <= 0)
-        return;
+    // The clock is read every few rows only.
+    constexpr qsizetype rows_between_checks = 32;
     std::vector<Row> added;
     added.reserve(size_t(count));
-    for (qsizetype i = from; i < from + count; ++i)
+    for (qsizetype i = from; i < from + count; ++i) {
         added.push_back(make_row(paths.at(i), read_entry_info(paths.at(i))));
+        if (added.size() % rows_between_checks == 0 && deadline.hasExpired())
+            break;
+    }
+    if (added.empty())
+        return 0;
     const int first = int(rows.size());
-    beginInsertRows(QModelIndex(), first, first + int(count) - 1);
+    beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
     rows.insert(rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     endInsertRows();
+    return qsizetype(added.size());
 }
 
 void SearchResultsModel::clear()
 {
     beginResetModel();
-    rows.clear();
-    rows.shrink_to_fit();
+    std::deque<Row>().swap(rows);
     edited.clear();
     endResetModel();
 }

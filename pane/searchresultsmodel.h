@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
 
-#include <vector>
+#include <deque>
 
 class QFileSystemModel;
 struct EntryInfo;
@@ -26,9 +27,11 @@ public:
     // Icons come from files_model's icon provider.
     explicit SearchResultsModel(QFileSystemModel *files_model, QObject *parent = nullptr);
 
-    // Adds count rows for paths[from] onwards, reading each file's information now,
-    // in one insertion.
-    void add_matches(const QStringList &paths, qsizetype from, qsizetype count);
+    // Adds rows for up to count of paths from paths[from] on, reading each file's
+    // information now, in one insertion; stops early once the deadline has passed.
+    // Returns how many it added, at least one when count is not zero.
+    qsizetype add_matches(const QStringList &paths, qsizetype from, qsizetype count,
+                          QDeadlineTimer deadline = QDeadlineTimer::Forever);
     // Removes every row; the header stays.
     void clear();
     // Negative, zero or positive as row left comes before, with or after row right
@@ -71,7 +74,7 @@ private:
     const QString &shown_text(int row, int column) const;
 
     QFileSystemModel *files_model;
-    std::vector<Row> rows;
+    std::deque<Row> rows; // never moved as it grows
     // Texts typed over a cell, by row * 4 + column.
     QHash<qint64, QString> edited;
     // By whether a folder or a file, a link or not, and the extension.
