@@ -4,20 +4,27 @@
 #include "pane/searchworker.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
-// Long enough that the repaint after each slice costs little beside it, short
-// enough that typing and scrolling stay smooth.
-constexpr int slice_budget_ms = 16;
-constexpr double first_row_ns = 20000;
+// Long enough to work in bulk, short enough that typing and scrolling stay smooth.
+constexpr int slice_ms = 12;
+constexpr double slice_ns = slice_ms * 1e6;
+// How often made rows are shown while more keep coming.
+constexpr int show_every_ms = 50;
+constexpr double first_make_ns = 20000;
+constexpr double first_show_ns = 2000;
 constexpr qsizetype fewest_rows = 16;
-// Taken rows are dropped from the front of the waiting list once there are this many.
+// Taken paths are dropped from the front of the waiting list once there are this many.
 constexpr qsizetype compact_after = 4096;
+
+double next_estimate(double previous, qint64 ns, qsizetype rows)
+{
+    return std::max(100.0, (previous + double(ns) / double(rows)) / 2);
+}
 
 } // namespace
 
@@ -25,7 +32,8 @@ SearchFeed::SearchFeed(SearchResultsModel *results, QObject *parent)
     : QObject(parent)
     , results(results)
     , slice_timer(new QTimer(this))
-    , row_ns(first_row_ns)
+    , make_ns(first_make_ns)
+    , show_ns(first_show_ns)
 {
     slice_timer->setSingleShot(true);
     slice_timer->setInterval(0);
@@ -39,6 +47,8 @@ void SearchFeed::follow(SearchWorker *new_worker)
     worker = new_worker;
     waiting.clear();
     next = 0;
+    results->drop_prepared();
+    since_shown.invalidate();
     slice_timer->stop();
     if (worker)
         connect(worker, &SearchWorker::matches_ready, this, &SearchFeed::take_matches);
@@ -46,7 +56,7 @@ void SearchFeed::follow(SearchWorker *new_worker)
 
 bool SearchFeed::is_idle() const
 {
-    return next >= waiting.size();
+    return next >= waiting.size() && results->prepared_count() == 0;
 }
 
 bool SearchFeed::is_done() const
@@ -67,23 +77,43 @@ void SearchFeed::take_matches()
 
 void SearchFeed::add_slice()
 {
-    const qsizetype left = waiting.size() - next;
-    if (left > 0) {
-        // Sized by what rows have cost lately; the deadline catches a slice that
-        // would run long all the same.
-        const qsizetype count = std::min(left, std::max(fewest_rows, qsizetype(slice_budget_ms * 1e6 / row_ns)));
-        QElapsedTimer clock;
-        clock.start();
-        const qsizetype added = results->add_matches(waiting, next, count, QDeadlineTimer(slice_budget_ms));
-        row_ns = std::max(100.0, (row_ns + double(clock.nsecsElapsed()) / double(added)) / 2);
-        next += added;
-        if (next == waiting.size()) {
-            waiting.clear();
-            next = 0;
-        } else if (next >= compact_after && next * 2 >= waiting.size()) {
-            waiting.remove(0, next);
-            next = 0;
-        }
-    }
+    const qsizetype made = results->prepared_count();
+    const bool caught_up = next >= waiting.size();
+    const bool due = !since_shown.isValid() || since_shown.hasExpired(show_every_ms);
+    if (made > 0 && (caught_up || due || double(made) * show_ns >= slice_ns))
+        show_rows();
+    else if (!caught_up)
+        make_rows();
     take_matches();
+}
+
+void SearchFeed::show_rows()
+{
+    const qsizetype count = results->prepared_count();
+    QElapsedTimer clock;
+    clock.start();
+    results->show_prepared();
+    show_ns = next_estimate(show_ns, clock.nsecsElapsed(), count);
+    since_shown.start();
+}
+
+void SearchFeed::make_rows()
+{
+    // No more than one slice can show at once: with the results sorted, showing a
+    // row costs more the more rows there are.
+    const qsizetype room = qsizetype(slice_ns / show_ns) - results->prepared_count();
+    const qsizetype count = std::min({waiting.size() - next, std::max(fewest_rows, qsizetype(slice_ns / make_ns)),
+                                      std::max(fewest_rows, room)});
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype made = results->prepare_matches(waiting, next, count, QDeadlineTimer(slice_ms));
+    make_ns = next_estimate(make_ns, clock.nsecsElapsed(), made);
+    next += made;
+    if (next == waiting.size()) {
+        waiting.clear();
+        next = 0;
+    } else if (next >= compact_after && next * 2 >= waiting.size()) {
+        waiting.remove(0, next);
+        next = 0;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -8,8 +9,10 @@ class SearchResultsModel;
 class SearchWorker;
 
 // Moves a running search's matches into the results, in the order of the walk,
-// a slice at a time: each slice is sized to take a few milliseconds, and the
-// window handles its events between slices.
+// a slice at a time, and the window handles its events between slices. A slice
+// either makes rows (reading each file's information) or shows the rows made so
+// far in one insertion; each is sized to take a few milliseconds. Rows are shown
+// a few times a second, as every insertion repaints the views.
 class SearchFeed : public QObject
 {
     Q_OBJECT
@@ -18,22 +21,26 @@ public:
     SearchFeed(SearchResultsModel *results, QObject *parent = nullptr);
 
     // Adds worker's matches from now on. Matches of the worker followed before
-    // that are not added yet are dropped; nullptr follows none.
+    // that and not shown yet are dropped; nullptr follows none.
     void follow(SearchWorker *worker);
-    // No match taken from the worker waits to be added.
+    // Every match taken from the worker is shown.
     bool is_idle() const;
-    // The worker followed has ended and every match it found is in the results.
+    // The worker followed has ended and every match it found is shown.
     bool is_done() const;
 
 private:
     void take_matches();
     void add_slice();
+    void show_rows();
+    void make_rows();
 
     SearchResultsModel *results;
     SearchWorker *worker = nullptr;
     QStringList waiting;
     qsizetype next = 0;
     QTimer *slice_timer;
-    // What adding one row has lately cost, to size the next slice.
-    double row_ns;
+    QElapsedTimer since_shown;
+    // What making and showing one row have lately cost, to size the slices.
+    double make_ns;
+    double show_ns;
 };

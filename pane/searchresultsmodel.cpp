@@ -31,31 +31,54 @@ SearchResultsModel::SearchResultsModel(QFileSystemModel *files_model, QObject *p
 {
 }
 
-qsizetype SearchResultsModel::add_matches(const QStringList &paths, qsizetype from, qsizetype count,
-                                          QDeadlineTimer deadline)
+qsizetype SearchResultsModel::prepare_matches(const QStringList &paths, qsizetype from, qsizetype count,
+                                              QDeadlineTimer deadline)
 {
     // The clock is read every few rows only.
     constexpr qsizetype rows_between_checks = 32;
-    std::vector<Row> added;
-    added.reserve(size_t(count));
-    for (qsizetype i = from; i < from + count; ++i) {
-        added.push_back(make_row(paths.at(i), read_entry_info(paths.at(i))));
-        if (added.size() % rows_between_checks == 0 && deadline.hasExpired())
+    qsizetype made = 0;
+    while (made < count) {
+        const QString &path = paths.at(from + made);
+        prepared.push_back(make_row(path, read_entry_info(path)));
+        ++made;
+        if (made % rows_between_checks == 0 && deadline.hasExpired())
             break;
     }
-    if (added.empty())
-        return 0;
+    return made;
+}
+
+void SearchResultsModel::show_prepared()
+{
+    if (prepared.empty())
+        return;
     const int first = int(rows.size());
-    beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
-    rows.insert(rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    beginInsertRows(QModelIndex(), first, first + int(prepared.size()) - 1);
+    rows.insert(rows.end(), std::make_move_iterator(prepared.begin()), std::make_move_iterator(prepared.end()));
+    prepared.clear();
     endInsertRows();
-    return qsizetype(added.size());
+}
+
+qsizetype SearchResultsModel::prepared_count() const
+{
+    return qsizetype(prepared.size());
+}
+
+void SearchResultsModel::drop_prepared()
+{
+    std::vector<Row>().swap(prepared);
+}
+
+void SearchResultsModel::add_matches(const QStringList &paths, qsizetype from, qsizetype count)
+{
+    prepare_matches(paths, from, count);
+    show_prepared();
 }
 
 void SearchResultsModel::clear()
 {
     beginResetModel();
     std::deque<Row>().swap(rows);
+    drop_prepared();
     edited.clear();
     endResetModel();
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 class QFileSystemModel;
 struct EntryInfo;
@@ -27,11 +28,18 @@ public:
     // Icons come from files_model's icon provider.
     explicit SearchResultsModel(QFileSystemModel *files_model, QObject *parent = nullptr);
 
-    // Adds rows for up to count of paths from paths[from] on, reading each file's
-    // information now, in one insertion; stops early once the deadline has passed.
-    // Returns how many it added, at least one when count is not zero.
-    qsizetype add_matches(const QStringList &paths, qsizetype from, qsizetype count,
-                          QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // Makes rows for up to count of paths from paths[from] on, reading each file's
+    // information now, and keeps them until show_prepared(); stops early once the
+    // deadline has passed. Returns how many it made, at least one when count is not 0.
+    qsizetype prepare_matches(const QStringList &paths, qsizetype from, qsizetype count,
+                              QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // Adds the rows made so far, in one insertion: every insertion repaints the views.
+    void show_prepared();
+    qsizetype prepared_count() const;
+    // Forgets the rows made but not shown.
+    void drop_prepared();
+    // Makes rows for count paths from paths[from] on and shows them.
+    void add_matches(const QStringList &paths, qsizetype from, qsizetype count);
     // Removes every row; the header stays.
     void clear();
     // Negative, zero or positive as row left comes before, with or after row right
@@ -75,6 +83,7 @@ private:
 
     QFileSystemModel *files_model;
     std::deque<Row> rows; // never moved as it grows
+    std::vector<Row> prepared;
     // Texts typed over a cell, by row * 4 + column.
     QHash<qint64, QString> edited;
     // By whether a folder or a file, a link or not, and the extension.
