@@ -234,6 +234,9 @@ void TestViewClicks::renaming_starts()
 void TestViewClicks::tree_double_click_expands_without_editor()
 {
     QTreeView *tree = pane->tree;
+    // A tree still animating an expansion takes no double-click; events here
+    // come faster than any hand.
+    tree->setAnimated(false);
     const QModelIndex folder = pane->tree_proxy->mapFromFileSystem(window->model->index(path(QStringLiteral("Photos"))));
     QVERIFY(folder.isValid());
     tree->scrollTo(folder);
