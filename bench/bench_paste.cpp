@@ -129,12 +129,7 @@ ChildOptions window_child_options(const QString &home)
 {
     ChildOptions options;
     options.timeout_seconds = 600;
-    options.environment = {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                           QStringLiteral("HOME=") + home,
-                           QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
-                           QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
-                           QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
-                           QStringLiteral("XDG_RUNTIME_DIR=") + home};
+    options.environment = home_environment(home);
     return options;
 }
 

@@ -320,12 +320,7 @@ int main(int argc, char *argv[])
             FixtureDir home(QStringLiteral("search-home"), fixture.path());
             ChildOptions options;
             options.timeout_seconds = 300;
-            options.environment = {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
-                                   QStringLiteral("HOME=") + home.path(),
-                                   QStringLiteral("XDG_CONFIG_HOME=") + home.path() + QStringLiteral("/.config"),
-                                   QStringLiteral("XDG_CACHE_HOME=") + home.path() + QStringLiteral("/.cache"),
-                                   QStringLiteral("XDG_DATA_HOME=") + home.path() + QStringLiteral("/.local/share"),
-                                   QStringLiteral("XDG_RUNTIME_DIR=") + home.path()};
+            options.environment = home_environment(home.path());
             const ChildRun run = run_child({self, QStringLiteral("--child"), mode, root, QString::number(matches)}, options);
             f = run.figures;
             if (!run.ok())

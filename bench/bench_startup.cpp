@@ -88,17 +88,6 @@ int run_child(const QString &kind, int argc, char *argv[])
     return app.exec();
 }
 
-// Home and XDG folders under home for a child, on the real display.
-QStringList environment_for(const QString &home)
-{
-    return {QStringLiteral("HOME=") + home,
-            QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
-            QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
-            QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
-            QStringLiteral("XDG_RUNTIME_DIR=") + home,
-            QStringLiteral("QT_QPA_PLATFORM=xcb")};
-}
-
 bool copy_store(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
@@ -144,7 +133,7 @@ int main(int argc, char *argv[])
     const QString dual_template = fixture.file_path(QStringLiteral("dual-template"));
     QDir().mkpath(dual_template);
     const ChildRun prepared = run_child({self, QStringLiteral("--child"), QStringLiteral("prepare-dual")},
-                                        {environment_for(dual_template), {}, true, true, 60});
+                                        {home_environment(dual_template, QStringLiteral("xcb")), {}, true, true, 60});
     const QString store = dual_template + QStringLiteral("/.config/Calderwick/Vantrel.conf");
     if (!prepared.ok() || !QSettings(store, QSettings::IniFormat).value(QStringLiteral("dualVisible")).toBool()) {
         std::fprintf(stderr, "could not store a dual view in %s: %s\n%s", qPrintable(store),
@@ -158,7 +147,7 @@ int main(int argc, char *argv[])
         if (stored_dual && !copy_store(dual_template + QStringLiteral("/.config"), home.path() + QStringLiteral("/.config")))
             return false;
         const ChildRun run = run_child({self, QStringLiteral("--child"), kind},
-                                       {environment_for(home.path()), {}, true, true, 60});
+                                       {home_environment(home.path(), QStringLiteral("xcb")), {}, true, true, 60});
         if (run.output.contains("Icon file not found") || run.output.contains("Failed to load pixmap")) {
             images_missing = true;
             std::fprintf(stderr, "FAILED: a start of \"%s\" did not find its toolbar images:\n%s", qPrintable(kind),

@@ -281,3 +281,13 @@ void report_to_parent(Figures figures)
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
 }
+
+QStringList home_environment(const QString &home, const QString &platform)
+{
+    return {QStringLiteral("QT_QPA_PLATFORM=") + platform,
+            QStringLiteral("HOME=") + home,
+            QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+            QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
+            QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
+            QStringLiteral("XDG_RUNTIME_DIR=") + home};
+}

@@ -45,6 +45,10 @@ struct ChildRun
     QString failure() const;
 };
 
+// Environment entries that give a child a home and XDG folders of its own under
+// home (settings, caches and the Trash land there) on the given display platform.
+QStringList home_environment(const QString &home, const QString &platform = QStringLiteral("offscreen"));
+
 // Runs command (the program, found on PATH, then its arguments) to its end.
 ChildRun run_child(const QStringList &command, const ChildOptions &options = {});
 

@@ -6,6 +6,7 @@
 #include "support/menuanswerer.h"
 #include "support/modelwait.h"
 #include "support/paneclipboard.h"
+#include "support/openedurls.h"
 #include "support/testenvironment.h"
 #include "views/explorerproxymodel.h"
 #include "views/fileoperationrunner.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -23,25 +23,11 @@
 #include <QTimer>
 #include <QUrl>
 
-// Records what the pane asks the platform to open instead of opening it.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 class TestContextMenu : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void items_follow_selection_and_clipboard_data();
@@ -63,18 +49,8 @@ private:
     QString work;
     Vantrel *window = nullptr;
     ExplorerPane *pane = nullptr;
-    UrlCatcher catcher;
+    OpenedUrls urls;
 };
-
-void TestContextMenu::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-}
-
-void TestContextMenu::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
 
 void TestContextMenu::init()
 {
@@ -88,7 +64,7 @@ void TestContextMenu::init()
     pane->navigate(work);
     QVERIFY(wait_for_folder_loaded(window->model, work));
     QGuiApplication::clipboard()->clear();
-    catcher.opened.clear();
+    urls.opened.clear();
 }
 
 void TestContextMenu::cleanup()
@@ -267,7 +243,7 @@ void TestContextMenu::open_folder_leaves_the_filter()
     QCOMPARE(pane->search_input->text(), QString());
     QCOMPARE(pane->proxy_model->filterRegularExpression().pattern(), QString());
     QCOMPARE(pane->history.last(), path("folder"));
-    QVERIFY(catcher.opened.isEmpty());
+    QVERIFY(urls.opened.isEmpty());
 }
 
 void TestContextMenu::open_file_asks_the_platform()
@@ -278,7 +254,7 @@ void TestContextMenu::open_file_asks_the_platform()
     const auto seen = right_click(QStringLiteral("Open"));
     QVERIFY(seen->answered);
     // Only the first selected item.
-    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(path("b.txt"))});
+    QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(path("b.txt"))});
     QCOMPARE(pane->current_path, work);
 }
 

@@ -9,13 +9,13 @@
 #include "support/menuanswerer.h"
 #include "support/modelwait.h"
 #include "support/paneclipboard.h"
+#include "support/openedurls.h"
 #include "support/testenvironment.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -25,18 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-
-// Records what the pane asks the platform to open instead of opening it.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 namespace {
 
@@ -66,8 +54,6 @@ class TestSearchActions : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void menu_commands_act_where_the_item_lies_data();
@@ -84,16 +70,6 @@ private:
     ExplorerPane *pane = nullptr;
     OpenedUrls urls;
 };
-
-void TestSearchActions::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
-}
-
-void TestSearchActions::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
 
 void TestSearchActions::init()
 {

@@ -2,11 +2,11 @@
 #include "pane/explorerpane.h"
 #include "support/fixturefiles.h"
 #include "support/modelwait.h"
+#include "support/openedurls.h"
 #include "support/testenvironment.h"
 #include "views/explorerproxymodel.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTest>
@@ -14,25 +14,12 @@
 #include <QTreeView>
 #include <QUrl>
 
-// Takes the files the program asks the desktop to open.
-class OpenRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 class TestViewClicks : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void double_click_opens_without_editor_data();
@@ -55,7 +42,7 @@ private:
     QString base;
     Vantrel *window = nullptr;
     ExplorerPane *pane = nullptr;
-    OpenRecorder recorder;
+    OpenedUrls urls;
 };
 
 namespace {
@@ -77,14 +64,8 @@ void TestViewClicks::initTestCase()
     QVERIFY(make_file(path(QStringLiteral("notes.txt"))));
     QVERIFY(make_file(path(QStringLiteral("report.pdf"))));
     QVERIFY(make_dir(path(QStringLiteral("Photos/inner"))));
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     // Events here come at once; a short interval only shortens the waits.
     QApplication::setDoubleClickInterval(150);
-}
-
-void TestViewClicks::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void TestViewClicks::init()
@@ -96,7 +77,7 @@ void TestViewClicks::init()
     QVERIFY(QTest::qWaitForWindowActive(window));
     pane->navigate(base);
     QVERIFY(wait_for_folder_loaded(window->model, base));
-    recorder.opened.clear();
+    urls.opened.clear();
 }
 
 void TestViewClicks::cleanup()
@@ -180,9 +161,9 @@ void TestViewClicks::double_click_opens_without_editor()
     double_click(view, pos);
     if (item == QLatin1String("Photos")) {
         QCOMPARE(pane->current_path, path(item));
-        QVERIFY(recorder.opened.isEmpty());
+        QVERIFY(urls.opened.isEmpty());
     } else {
-        QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(path(item))});
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(path(item))});
         QCOMPARE(pane->current_path, base);
     }
     pass_double_click_time();
