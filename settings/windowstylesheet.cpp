@@ -9,6 +9,8 @@ QString window_style_sheet(const UiTheme &t)
         "QTreeView, QTableView, QListView, QStackedWidget { background-color: {view_bg}; "
         "border: 1px solid {border}; border-radius: 6px; selection-background-color: {selection}; "
         "selection-color: #ffffff; outline: none; color: {header_text}; }\n"
+        // The header beyond its last section, which no column stretches to fill.
+        "QHeaderView { background-color: {header_bg}; }\n"
         "QHeaderView::section { background-color: {header_bg}; border: none; "
         "border-bottom: 1px solid {border}; border-right: 1px solid {border}; padding: 6px; "
         "font-weight: 600; color: {header_text}; font-size: 15px; }\n"

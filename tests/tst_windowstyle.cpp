@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -73,6 +74,7 @@ QList<Rule> expected_rules(const Colours &c)
           QStringLiteral("border-radius: 6px"), QStringLiteral("selection-background-color: ") + c.selection,
           QStringLiteral("selection-color: #ffffff"), QStringLiteral("outline: none"),
           QStringLiteral("color: ") + c.text}},
+        {QStringLiteral("QHeaderView"), {QStringLiteral("background-color: ") + c.header_bg}},
         {QStringLiteral("QHeaderView::section"),
          {QStringLiteral("background-color: ") + c.header_bg, QStringLiteral("border: none"),
           QStringLiteral("border-bottom: 1px solid ") + c.border,
@@ -221,11 +223,20 @@ void TestWindowStyle::window_style_sheet_rules()
     }
 
     // What the sheet paints: the status bar takes the window colour.
+    main_window.pane_left->set_view_mode(QStringLiteral("list"));
     main_window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main_window));
     QStatusBar *status = main_window.statusBar();
     const QImage shot = status->grab().toImage();
     QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(window));
+
+    // The table's header beyond its last section takes the header colour too.
+    QHeaderView *header = main_window.pane_left->table->horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        header->resizeSection(section, 30);
+    QVERIFY2(header->length() + 10 < header->width(), "the sections fill the header");
+    const QImage bar = header->grab().toImage();
+    QCOMPARE(bar.pixelColor(bar.width() - 4, bar.height() / 2), QColor(header_bg));
 }
 
 void TestWindowStyle::icon_theme_follows_ui_theme_data()
