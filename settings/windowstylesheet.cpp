@@ -6,6 +6,9 @@ QString window_style_sheet(const UiTheme &t)
 {
     const QString sheet = QStringLiteral(
         "QMainWindow { background-color: {window}; }\n"
+        // Boxes and dialogs carry the theme's text colour on their labels, so
+        // they take its window colour too.
+        "QDialog { background-color: {window}; }\n"
         "QTreeView, QTableView, QListView, QStackedWidget { background-color: {view_bg}; "
         "border: 1px solid {border}; border-radius: 6px; selection-background-color: {selection}; "
         "selection-color: #ffffff; outline: none; color: {header_text}; }\n"

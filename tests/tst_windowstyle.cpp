@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,7 @@ QList<Rule> expected_rules(const Colours &c)
 {
     return {
         {QStringLiteral("QMainWindow"), {QStringLiteral("background-color: ") + c.window}},
+        {QStringLiteral("QDialog"), {QStringLiteral("background-color: ") + c.window}},
         {QStringLiteral("QTreeView, QTableView, QListView, QStackedWidget"),
          {QStringLiteral("background-color: ") + c.view_bg, QStringLiteral("border: 1px solid ") + c.border,
           QStringLiteral("border-radius: 6px"), QStringLiteral("selection-background-color: ") + c.selection,
@@ -237,6 +239,14 @@ void TestWindowStyle::window_style_sheet_rules()
     QVERIFY2(header->length() + 10 < header->width(), "the sections fill the header");
     const QImage bar = header->grab().toImage();
     QCOMPARE(bar.pixelColor(bar.width() - 4, bar.height() / 2), QColor(header_bg));
+
+    // A box over the window, whose labels take the text colour, takes the window colour.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("File Operation"), QStringLiteral("Move?"),
+                    QMessageBox::Cancel, &main_window);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QImage boxed = box.grab().toImage();
+    QCOMPARE(boxed.pixelColor(2, boxed.height() / 2), QColor(window));
 }
 
 void TestWindowStyle::icon_theme_follows_ui_theme_data()
