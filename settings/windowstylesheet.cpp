@@ -9,6 +9,9 @@ QString window_style_sheet(const UiTheme &t)
         // Boxes and dialogs carry the theme's text colour on their labels, so
         // they take its window colour too.
         "QDialog { background-color: {window}; }\n"
+        "QPushButton { background-color: {border}; color: {header_text}; border: 1px solid {border}; "
+        "border-radius: 4px; padding: 5px 14px; }\n"
+        "QPushButton:hover, QPushButton:default { border: 1px solid {selection}; }\n"
         "QTreeView, QTableView, QListView, QStackedWidget { background-color: {view_bg}; "
         "border: 1px solid {border}; border-radius: 6px; selection-background-color: {selection}; "
         "selection-color: #ffffff; outline: none; color: {header_text}; }\n"

@@ -71,6 +71,12 @@ QList<Rule> expected_rules(const Colours &c)
     return {
         {QStringLiteral("QMainWindow"), {QStringLiteral("background-color: ") + c.window}},
         {QStringLiteral("QDialog"), {QStringLiteral("background-color: ") + c.window}},
+        {QStringLiteral("QPushButton"),
+         {QStringLiteral("background-color: ") + c.border, QStringLiteral("color: ") + c.text,
+          QStringLiteral("border: 1px solid ") + c.border, QStringLiteral("border-radius: 4px"),
+          QStringLiteral("padding: 5px 14px")}},
+        {QStringLiteral("QPushButton:hover, QPushButton:default"),
+         {QStringLiteral("border: 1px solid ") + c.selection}},
         {QStringLiteral("QTreeView, QTableView, QListView, QStackedWidget"),
          {QStringLiteral("background-color: ") + c.view_bg, QStringLiteral("border: 1px solid ") + c.border,
           QStringLiteral("border-radius: 6px"), QStringLiteral("selection-background-color: ") + c.selection,
