@@ -137,14 +137,6 @@ int drop_in_child(const QString &source, const QString &dest, int count, bool li
     return 0;
 }
 
-ChildOptions window_child_options(const QString &home)
-{
-    ChildOptions options;
-    options.timeout_seconds = 600;
-    options.environment = home_environment(home);
-    return options;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

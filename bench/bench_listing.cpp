@@ -378,7 +378,6 @@ int main(int argc, char *argv[])
     }
     QDir(dir).entryList();   // a hot cache for every run
 
-    const QString self = own_executable();
     Rounds rounds;
     const std::pair<const char *, const char *> kinds[] = {
         {"bare QFileSystemModel", "bare"},
@@ -391,15 +390,7 @@ int main(int argc, char *argv[])
     for (const auto &[label, kind] : kinds) {
         const QString mode = QString::fromLatin1(kind);
         rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
-            FixtureDir home(QStringLiteral("listing-home"), fixture.path());
-            ChildOptions options;
-            options.timeout_seconds = 300;
-            options.environment = home_environment(home.path());
-            const ChildRun run = run_child({self, QStringLiteral("--child"), mode, dir, QString::number(count)}, options);
-            f = run.figures;
-            if (!run.ok())
-                std::fprintf(stderr, "%s: %s\n%s", qPrintable(mode), qPrintable(run.failure()), run.errors.constData());
-            return run.ok() && f.contains(QStringLiteral("list"));
+            return run_self_in_child(mode, {dir, QString::number(count)}, fixture.path(), QStringLiteral("list"), f);
         });
     }
     const bool ok = rounds.run(round_count, 1);

@@ -125,14 +125,6 @@ int paste_in_child(const QString &source, const QString &dest, bool meter)
     return 0;
 }
 
-ChildOptions window_child_options(const QString &home)
-{
-    ChildOptions options;
-    options.timeout_seconds = 600;
-    options.environment = home_environment(home);
-    return options;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

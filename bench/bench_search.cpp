@@ -305,7 +305,6 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QString self = own_executable();
     Rounds rounds;
     const std::pair<const char *, const char *> kinds[] = {
         {"walk alone", "walk"},
@@ -317,15 +316,7 @@ int main(int argc, char *argv[])
     for (const auto &[label, kind] : kinds) {
         const QString mode = QString::fromLatin1(kind);
         rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
-            FixtureDir home(QStringLiteral("search-home"), fixture.path());
-            ChildOptions options;
-            options.timeout_seconds = 300;
-            options.environment = home_environment(home.path());
-            const ChildRun run = run_child({self, QStringLiteral("--child"), mode, root, QString::number(matches)}, options);
-            f = run.figures;
-            if (!run.ok())
-                std::fprintf(stderr, "%s: %s\n%s", qPrintable(mode), qPrintable(run.failure()), run.errors.constData());
-            return run.ok() && f.contains(QStringLiteral("own_rss_kib"));
+            return run_self_in_child(mode, {root, QString::number(matches)}, fixture.path(), QStringLiteral("own_rss_kib"), f);
         });
     }
     const bool ok = rounds.run(round_count, 1);

@@ -1,5 +1,7 @@
 #include "childprocess.h"
 
+#include "fixturedir.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
@@ -290,4 +292,24 @@ QStringList home_environment(const QString &home, const QString &platform)
             QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
             QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
             QStringLiteral("XDG_RUNTIME_DIR=") + home};
+}
+
+ChildOptions window_child_options(const QString &home, double timeout_seconds)
+{
+    ChildOptions options;
+    options.timeout_seconds = timeout_seconds;
+    options.environment = home_environment(home);
+    return options;
+}
+
+bool run_self_in_child(const QString &mode, const QStringList &arguments, const QString &home_parent,
+                       const QString &needed, Figures &figures)
+{
+    FixtureDir home(QStringLiteral("child-home"), home_parent);
+    const ChildRun run = run_child(QStringList{own_executable(), QStringLiteral("--child"), mode} + arguments,
+                                   window_child_options(home.path(), 300));
+    figures = run.figures;
+    if (!run.ok())
+        std::fprintf(stderr, "%s: %s\n%s", qPrintable(mode), qPrintable(run.failure()), run.errors.constData());
+    return run.ok() && figures.contains(needed);
 }

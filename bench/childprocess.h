@@ -49,6 +49,16 @@ struct ChildRun
 // home (settings, caches and the Trash land there) on the given display platform.
 QStringList home_environment(const QString &home, const QString &platform = QStringLiteral("offscreen"));
 
+// Options for a child that shows a window offscreen with a home of its own.
+ChildOptions window_child_options(const QString &home, double timeout_seconds = 600);
+
+// Runs this benchmark again in its child `mode` with `arguments`, offscreen, with
+// a home of its own made under home_parent and removed afterwards. Fills figures
+// from the child's report; true when it ran and reported `needed` (a failure is
+// told on standard error).
+bool run_self_in_child(const QString &mode, const QStringList &arguments, const QString &home_parent,
+                       const QString &needed, Figures &figures);
+
 // Runs command (the program, found on PATH, then its arguments) to its end.
 ChildRun run_child(const QStringList &command, const ChildOptions &options = {});
 
