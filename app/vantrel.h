@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/fontparams.h"
+#include "settings/fontparams.h"
 #include "settings/uithemesource.h"
 #include "settings/uithemetable.h"
 
@@ -24,8 +24,8 @@ class ExplorerPane;
 // model, styled by a UI colour theme and restored from the settings store.
 //
 // Its methods live by behaviour: the window and its active pane here, the toolbar
-// and its commands in app/toolbar.cpp, the appearance in settings/appearance.cpp,
-// loading and storing the settings in settings/settingsstore.cpp.
+// and its commands in app/toolbar.cpp, the appearance in app/appearance.cpp,
+// loading and storing the settings in app/settingsio.cpp.
 class Vantrel : public QMainWindow, public UiThemeSource
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
 #include "pane/searchresultsmodel.h"
+#include "settings/colourcontrast.h"
 #include "settings/uithemesource.h"
 #include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
@@ -69,7 +70,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     search_input->setStyleSheet(input_style());
     recursive_check = new QCheckBox(QStringLiteral("Rec."), this);
     recursive_check->setToolTip(QStringLiteral("Recursive search (all subfolders)"));
-    recursive_check->setStyleSheet(QStringLiteral("color: #666; font-size: 11px;"));
+    recursive_check->setStyleSheet(recursive_check_style());
     search_box->addWidget(search_input, 1);
     search_box->addWidget(recursive_check);
     nav_row->addLayout(search_box, 1);
@@ -202,6 +203,13 @@ QList<QAbstractItemView *> ExplorerPane::views() const
     return {table, list_view, list_vertical};
 }
 
+QString ExplorerPane::recursive_check_style() const
+{
+    // The quiet grey of the light themes; on the dark ones it would not read.
+    const QString colour = readable_text_colour(QStringLiteral("#666666"), ui_colors_for(this).window);
+    return QStringLiteral("color: %1; font-size: 11px;").arg(colour);
+}
+
 QString ExplorerPane::input_style(const QString &color, int font_size) const
 {
     const UiTheme theme = ui_colors_for(this);
@@ -262,6 +270,7 @@ void ExplorerPane::apply_view_settings(int icon_size, const QString &family, std
         set_style_sheet(path_input, field_sheet);
         set_style_sheet(search_input, field_sheet);
     }
+    set_style_sheet(recursive_check, recursive_check_style());
 
     // The header's style-derived minimum would otherwise make small rows taller.
     QHeaderView *rows = table->verticalHeader();

@@ -35,7 +35,7 @@ class SearchWorker;
 // Its methods live by behaviour: layout and view settings here, navigation and
 // history in pane/navigation.cpp, search in pane/search.cpp, file commands in
 // pane/fileactions.cpp, the context menu in pane/contextmenu.cpp, its stored state
-// in settings/panestate.cpp.
+// in pane/panestate.cpp.
 class ExplorerPane : public QWidget
 {
     Q_OBJECT
@@ -49,6 +49,8 @@ public:
 
     // Style sheet of the address and search fields in the current UI colour theme.
     QString input_style(const QString &color = QStringLiteral("#333"), int font_size = 13) const;
+    // The "Rec." box: small, and grey where grey reads on the theme.
+    QString recursive_check_style() const;
 
     // Icon size, font and text colour of the tree and views; an empty family or
     // colour and a missing size keep what a default would give.

@@ -1,7 +1,6 @@
 #include "settings/settingsdialog.h"
 
-#include "app/fontparams.h"
-#include "app/vantrel.h"
+#include "settings/uithemetable.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -23,6 +22,9 @@ const QString dialog_style = QStringLiteral(
     "QDialog { background-color: #f8f9fa; }\n"
     "QLabel, QCheckBox { color: #212529; }\n"
     "QComboBox, QSlider, QPushButton { color: #212529; }\n"
+    // The window's button colours are the theme's, which need not suit this grey.
+    "QPushButton { background-color: #e9ecef; border: 1px solid #ced4da; border-radius: 4px; "
+    "padding: 5px 14px; }\n"
     "QComboBox { background-color: #ffffff; border: 1px solid #ced4da; border-radius: 4px; padding: 2px; }\n"
     "QComboBox QAbstractItemView { background-color: #ffffff; color: #212529; }");
 
@@ -46,10 +48,11 @@ QHBoxLayout *row_of(QWidget *first, QWidget *second)
 
 } // namespace
 
-SettingsDialog::SettingsDialog(Vantrel *explorer, int icon_size, bool hide_extensions,
-                               const FontParams &font_params, bool always_load_home, QWidget *parent)
+SettingsDialog::SettingsDialog(const UiThemeTable &ui_themes, const QString &current_ui_theme, int icon_size,
+                               bool hide_extensions, const FontParams &font_params, bool always_load_home,
+                               QWidget *parent)
     : QDialog(parent)
-    , explorer(explorer)
+    , ui_themes(ui_themes)
     , current_color(font_params.color)
 {
     setWindowTitle(QStringLiteral("Global Settings"));
@@ -60,8 +63,8 @@ SettingsDialog::SettingsDialog(Vantrel *explorer, int icon_size, bool hide_exten
     auto *form = new QFormLayout();
 
     ui_theme_combo = new QComboBox(this);
-    ui_theme_combo->addItems(explorer->ui_themes.names());
-    ui_theme_combo->setCurrentText(explorer->current_ui_theme);
+    ui_theme_combo->addItems(ui_themes.names());
+    ui_theme_combo->setCurrentText(current_ui_theme);
     form->addRow(QStringLiteral("UI Color Theme:"), ui_theme_combo);
 
     // The labels show the given sizes even where the sliders clamp them, so an
@@ -120,19 +123,17 @@ SettingsDialog::SettingsDialog(Vantrel *explorer, int icon_size, bool hide_exten
 
 void SettingsDialog::on_ui_theme_change(const QString &name)
 {
-    explorer->current_ui_theme = name;
-    if (explorer->ui_themes.contains(name)) {
-        current_color = explorer->ui_themes.theme_or_default(name).header_text;
-        explorer->font_params.color = current_color;
+    if (ui_themes.contains(name)) {
+        current_color = ui_themes.theme_or_default(name).header_text;
         restyle_color_button();
     }
-    explorer->apply_style();
+    emit ui_theme_changed(name, current_color);
 }
 
 void SettingsDialog::on_size_change(int value)
 {
     size_label->setText(px_text(value));
-    explorer->update_view_size(value);
+    emit icon_size_changed(value);
 }
 
 void SettingsDialog::on_font_params_change()
@@ -146,8 +147,7 @@ void SettingsDialog::on_font_params_change()
     params.color = current_color;
     params.bold = bold_check->isChecked();
     params.italic = italic_check->isChecked();
-    // The address and search fields follow the views' font size.
-    explorer->update_font_settings(params, size);
+    emit font_changed(params, size);
 }
 
 void SettingsDialog::pick_color()
@@ -162,12 +162,12 @@ void SettingsDialog::pick_color()
 
 void SettingsDialog::on_ext_change(bool checked)
 {
-    explorer->update_extensions(!checked);
+    emit hide_extensions_changed(!checked);
 }
 
 void SettingsDialog::on_home_startup_change(bool checked)
 {
-    explorer->always_load_home = checked;
+    emit always_load_home_changed(checked);
 }
 
 void SettingsDialog::restyle_color_button()

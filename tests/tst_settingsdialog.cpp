@@ -312,7 +312,7 @@ void TestSettingsDialog::picking_a_colour_data()
 
     QTest::newRow("lightness 127") << QColor(0x7f, 0x7f, 0x7f) << "#7f7f7f" << "white";
     QTest::newRow("lightness 128") << QColor(0x80, 0x80, 0x80) << "#808080" << "black";
-    QTest::newRow("cancelled") << QColor() << "#333333" << "white";
+    QTest::newRow("cancelled") << QColor() << "#ffffff" << "black";
 }
 
 void TestSettingsDialog::picking_a_colour()
@@ -335,7 +335,7 @@ void TestSettingsDialog::picking_a_colour()
     });
     QVERIFY(shown);
     QCOMPARE(seen->title, QStringLiteral("Select Font Color"));
-    QCOMPARE(seen->initial, QColor(QStringLiteral("#333333")));
+    QCOMPARE(seen->initial, QColor(QStringLiteral("#ffffff")));
     QCOMPARE(window.font_params.color, colour);
 
     if (!pick.isValid()) {
@@ -401,7 +401,7 @@ void TestSettingsDialog::font_size_slider_applies_and_stores_each_step()
     // All five font keys go to the store together.
     QSettings settings = store();
     QCOMPARE(settings.value(QStringLiteral("fontFamily")).toString(), window.font_params.family);
-    QCOMPARE(settings.value(QStringLiteral("fontColor")).toString(), QStringLiteral("#333333"));
+    QCOMPARE(settings.value(QStringLiteral("fontColor")).toString(), QStringLiteral("#ffffff"));
     QVERIFY(settings.contains(QStringLiteral("fontBold")));
     QVERIFY(settings.contains(QStringLiteral("fontItalic")));
 }

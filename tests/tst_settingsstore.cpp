@@ -53,6 +53,8 @@ private slots:
     void always_load_home_keeps_stored_folder_in_history();
     void deleted_stored_folder_opens_home();
     void font_size_drives_input_sizes();
+    void font_colour_without_stored_value_data();
+    void font_colour_without_stored_value();
     void non_integer_sizes_fall_back_data();
     void non_integer_sizes_fall_back();
     void view_index_that_is_not_a_number();
@@ -77,7 +79,8 @@ void TestSettingsStore::first_start_defaults()
     QCOMPARE(window.current_icon_size, 24);
     QVERIFY(!window.hide_extensions_state);
     QVERIFY(window.always_load_home);
-    QCOMPARE(window.font_params.color, QStringLiteral("#333333"));
+    // Midnight Gold's own text colour: the first start is readable.
+    QCOMPARE(window.font_params.color, QStringLiteral("#ffffff"));
     QCOMPARE(window.font_params.size, 13);
     QCOMPARE(window.input_font_size_single, 13);
     QCOMPARE(window.input_font_size_dual, 13);
@@ -294,6 +297,35 @@ void TestSettingsStore::font_size_drives_input_sizes()
     QCOMPARE(window.input_font_size_dual, 14);
     QCOMPARE(window.pane_left->table->font().pointSize(), 14);
     QVERIFY(window.pane_left->path_input->styleSheet().contains(QLatin1String("font-size: 14px;")));
+}
+
+void TestSettingsStore::font_colour_without_stored_value_data()
+{
+    QTest::addColumn<QString>("ui_theme");  // null: not stored
+    QTest::addColumn<QString>("stored");    // null: not stored
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("empty store") << QString() << QString() << "#ffffff";
+    QTest::newRow("light theme, no colour") << "Nordic Snow" << QString() << "#4c566a";
+    QTest::newRow("unknown theme, no colour") << "Sunset Strip" << QString() << "#ffffff";
+    QTest::newRow("stored colour kept") << "Midnight Gold" << "#333333" << "#333333";
+}
+
+void TestSettingsStore::font_colour_without_stored_value()
+{
+    QFETCH(QString, ui_theme);
+    QFETCH(QString, stored);
+    QFETCH(QString, colour);
+    {
+        QSettings s = store();
+        if (!ui_theme.isNull())
+            s.setValue(QStringLiteral("uiTheme"), ui_theme);
+        if (!stored.isNull())
+            s.setValue(QStringLiteral("fontColor"), stored);
+    }
+    Vantrel window;
+    QCOMPARE(window.font_params.color, colour);
+    QVERIFY(window.pane_left->table->styleSheet().contains(QStringLiteral("color: %1;").arg(colour)));
 }
 
 void TestSettingsStore::non_integer_sizes_fall_back_data()

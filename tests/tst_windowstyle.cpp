@@ -184,10 +184,9 @@ void TestWindowStyle::window_style_sheet_rules_data()
     QTest::addColumn<QString>("header_bg");
     QTest::addColumn<QString>("text");
 
-    // Midnight Gold's own text colour is #ffffff, but a first start paints all
-    // text in the default font colour.
+    // A first start paints all text in Midnight Gold's own text colour.
     QTest::newRow("first start") << QString() << QString() << "#001d3d" << "#000814" << "#003566"
-                                 << "#ffc300" << "#001d3d" << "#333333";
+                                 << "#ffc300" << "#001d3d" << "#ffffff";
     QTest::newRow("Midnight Gold") << "Midnight Gold" << "#fedcba" << "#001d3d" << "#000814" << "#003566"
                                    << "#ffc300" << "#001d3d" << "#fedcba";
     QTest::newRow("Blue 3D") << "Blue 3D" << "#0a1b2c" << "#f8f9fa" << "#ffffff" << "#e9ecef" << "#007aff"
@@ -217,7 +216,7 @@ void TestWindowStyle::window_style_sheet_rules()
         QCOMPARE(main_window.current_ui_theme, ui_theme);
     } else {
         QCOMPARE(main_window.current_ui_theme, QStringLiteral("Midnight Gold"));
-        QCOMPARE(main_window.font_params.color, QStringLiteral("#333333"));
+        QCOMPARE(main_window.font_params.color, QStringLiteral("#ffffff"));
     }
 
     QString problem;

@@ -52,7 +52,10 @@ void Vantrel::load_settings()
 
     font_params.family = settings->value(K::font_family, font_params.family).toString();
     font_params.size = stored_int(settings, K::font_size, font_params.size);
-    font_params.color = settings->value(K::font_color, font_params.color).toString();
+    // Without a stored colour the text takes the theme's own: the built-in default
+    // is unreadable on the dark themes, the default one among them.
+    font_params.color =
+        settings->value(K::font_color, ui_themes.theme_or_default(current_ui_theme).header_text).toString();
     font_params.bold = settings->value(K::font_bold, font_params.bold).toBool();
     font_params.italic = settings->value(K::font_italic, font_params.italic).toBool();
 

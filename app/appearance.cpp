@@ -52,8 +52,17 @@ void Vantrel::apply_style()
 
 void Vantrel::open_settings()
 {
-    SettingsDialog dialog(this, current_icon_size, hide_extensions_state, font_params, always_load_home,
-                          this);
+    SettingsDialog dialog(ui_themes, current_ui_theme, current_icon_size, hide_extensions_state, font_params,
+                          always_load_home, this);
+    connect(&dialog, &SettingsDialog::ui_theme_changed, this, [this](const QString &name, const QString &color) {
+        current_ui_theme = name;
+        font_params.color = color;
+        apply_style();
+    });
+    connect(&dialog, &SettingsDialog::icon_size_changed, this, &Vantrel::update_view_size);
+    connect(&dialog, &SettingsDialog::font_changed, this, &Vantrel::update_font_settings);
+    connect(&dialog, &SettingsDialog::hide_extensions_changed, this, &Vantrel::update_extensions);
+    connect(&dialog, &SettingsDialog::always_load_home_changed, this, [this](bool always) { always_load_home = always; });
     dialog.exec();
 }
 
