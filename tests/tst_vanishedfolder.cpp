@@ -140,6 +140,8 @@ void TestVanishedFolder::shown_folder_goes()
         QVERIFY(QDir().rename(path(removed), path(moved_to)));
 
     verify_shows(pane, lands);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(pane->history.size(), visits + 1);
     QVERIFY(!shown_names(pane).contains(QFileInfo(removed).fileName()));
     // Up goes on from there.
@@ -186,6 +188,8 @@ void TestVanishedFolder::drop_from_other_pane_moves_shown_folder()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("P/sub"))));
 
     verify_shows(right, path(QStringLiteral("P")));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(shown_names(right), QStringList{QStringLiteral("p.txt")});
 }
 
@@ -217,6 +221,8 @@ void TestVanishedFolder::volume_unmounted_while_shown()
     QVERIFY(QFileInfo::exists(path(QStringLiteral("vol/under.txt"))));
 
     verify_shows(pane, path(QStringLiteral("vol")));
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(shown_names(pane), QStringList{QStringLiteral("under.txt")}, 10000);
 }
 
