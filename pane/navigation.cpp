@@ -68,9 +68,11 @@ bool ExplorerPane::navigate(const QString &raw_path)
     if (!QFileInfo::exists(path))
         return false;
     // The model lists no hidden entries: a view rooted there would fall back to the
-    // model's top and show "/" as its one item.
-    QModelIndex source_index = model->index(path);
-    if (!source_index.isValid() || (!(model->filter() & QDir::Hidden) && lies_in_hidden_folder(path))) {
+    // model's top and show "/" as its one item. Asked first, the model would even
+    // list the hidden folder in its parent from then on.
+    const bool hidden = !(model->filter() & QDir::Hidden) && lies_in_hidden_folder(path);
+    QModelIndex source_index = hidden ? QModelIndex() : model->index(path);
+    if (!source_index.isValid()) {
         path_input->setText(current_path);
         return false;
     }

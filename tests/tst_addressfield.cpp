@@ -25,6 +25,7 @@ private slots:
     void cleanup();
     void typed_text_data();
     void typed_text();
+    void refused_hidden_folder_stays_unlisted();
 
 private:
     // "<base>" and "<home>" at the start of a text stand for those folders.
@@ -135,6 +136,27 @@ void TestAddressField::typed_text()
     QVERIFY(QDir::setCurrent(QDir::homePath()));
     Vantrel again;
     QCOMPARE(again.pane_left->current_path, shown);
+}
+
+// Typing a hidden folder must not make the model list it from then on.
+void TestAddressField::refused_hidden_folder_stays_unlisted()
+{
+    TestEnvironment::clear_settings();
+    Vantrel window;
+    ExplorerPane *pane = window.pane_left;
+    pane->navigate(start);
+    pane->path_input->setText(base + QStringLiteral("/.hidden/x"));
+    QTest::keyClick(pane->path_input, Qt::Key_Return);
+    QCOMPARE(pane->current_path, start);
+
+    pane->navigate(base);
+    QVERIFY(wait_for_folder_loaded(pane->model, base));
+    QStringList names;
+    const QModelIndex root = pane->table->rootIndex();
+    for (int row = 0; row < pane->proxy_model->rowCount(root); ++row)
+        names << pane->proxy_model->index(row, 0, root).data().toString();
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("sp ")}));
 }
 
 VANTREL_TEST_MAIN(TestAddressField)
