@@ -1,5 +1,6 @@
 #include "pane/explorerpane.h"
 
+#include "pane/folderwatch.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
 #include "pane/searchresultsmodel.h"
@@ -189,6 +190,9 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter);
+
+    folder_watch = new FolderWatch(model, this);
+    connect(folder_watch, &FolderWatch::vanished, this, &ExplorerPane::leave_vanished_folder);
 
     current_path = QDir::homePath();
     history.clear();

@@ -21,6 +21,7 @@ class QTreeView;
 class ExplorerProxyModel;
 class FileListView;
 class FileTableView;
+class FolderWatch;
 class RecursiveSearchProxyModel;
 class RenameDelegate;
 class SearchFeed;
@@ -67,8 +68,9 @@ public:
     // The three views in stack order: table, matrix, ordered list.
     QList<QAbstractItemView *> views() const;
 
-    // Navigation and history.
-    void navigate(const QString &path);
+    // Navigation and history. navigate returns whether the pane shows the path now;
+    // a relative path is taken from the working folder.
+    bool navigate(const QString &path);
     void navigate_to_path_input();
     void on_tree_clicked(const QModelIndex &index);
     void on_table_double_clicked(const QModelIndex &index);
@@ -137,6 +139,9 @@ public:
     QAction *delete_act;
     QAction *rename_act;
 
+    // Notices the shown folder vanishing or a volume coming or going over it.
+    FolderWatch *folder_watch;
+
     QString current_path;
     QStringList history;
     int history_index = -1;
@@ -167,6 +172,8 @@ private:
     // they had another model. The table's sort indicator follows the model shown.
     bool show_in_views(QAbstractItemModel *shown);
     void root_views_at_current_folder();
+    // Goes to the nearest folder that still exists above a shown folder that went.
+    void leave_vanished_folder(const QModelIndex &listed_parent);
 
     // How the views showed the folder before search results replaced it.
     struct FolderLook

@@ -1,6 +1,7 @@
 // Every change of a pane's folder, its history, and the handlers that lead to it.
 #include "pane/explorerpane.h"
 
+#include "pane/folderwatch.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "views/explorerproxymodel.h"
 #include "views/filetableview.h"
@@ -15,6 +16,40 @@
 #include <QTreeView>
 #include <QUrl>
 
+namespace {
+
+// `~` and `~/...` stand for the home folder, as in a shell.
+QString expand_home(const QString &typed)
+{
+    if (typed == QLatin1String("~"))
+        return QDir::homePath();
+    if (typed.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + typed.mid(1);
+    return typed;
+}
+
+// Absolute against the working folder, cleaned; the parent of the root is the
+// root, which cleaning alone leaves as "/..".
+QString absolute_clean_path(const QString &raw_path)
+{
+    QString path = QDir::cleanPath(QDir::isRelativePath(raw_path) ? QDir::current().absoluteFilePath(raw_path)
+                                                                  : raw_path);
+    while (path == QLatin1String("/..") || path.startsWith(QLatin1String("/../")))
+        path = path.size() == 3 ? QStringLiteral("/") : path.mid(3);
+    return path;
+}
+
+bool lies_in_hidden_folder(const QString &path)
+{
+    for (QString p = path; p != QDir::rootPath() && !p.isEmpty(); p = QFileInfo(p).absolutePath()) {
+        if (QFileInfo(p).isHidden())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void ExplorerPane::leave_search()
 {
     {
@@ -27,11 +62,25 @@ void ExplorerPane::leave_search()
     proxy_model->setFilterFixedString(QString());
 }
 
-void ExplorerPane::navigate(const QString &raw_path)
+bool ExplorerPane::navigate(const QString &raw_path)
 {
-    const QString path = QDir::cleanPath(raw_path);
+    const QString path = absolute_clean_path(raw_path);
     if (!QFileInfo::exists(path))
-        return;
+        return false;
+    // The model lists no hidden entries: a view rooted there would fall back to the
+    // model's top and show "/" as its one item. Asked first, the model would even
+    // list the hidden folder in its parent from then on.
+    const bool hidden = !(model->filter() & QDir::Hidden) && lies_in_hidden_folder(path);
+    QModelIndex source_index = hidden ? QModelIndex() : model->index(path);
+    if (!source_index.isValid()) {
+        path_input->setText(current_path);
+        return false;
+    }
+    const bool refresh = path == current_path && history_index >= 0;
+    if (folder_watch->follow(path, source_index) || refresh) {
+        folder_watch->read_again(path);
+        source_index = model->index(path);
+    }
 
     // Also a search whose emptied text has not been applied yet.
     if (!search_input->text().isEmpty() || search_worker || table->model() != proxy_model)
@@ -40,9 +89,8 @@ void ExplorerPane::navigate(const QString &raw_path)
     current_path = path;
     path_input->setText(path);
 
-    const QModelIndex source_index = model->index(path);
-    if (source_index.isValid()) {
-        const QModelIndex tree_index = tree_proxy->mapFromFileSystem(source_index);
+    const QModelIndex tree_index = tree_proxy->mapFromFileSystem(source_index);
+    if (tree_index.isValid()) {
         tree->setCurrentIndex(tree_index);
         tree->scrollTo(tree_index);
     }
@@ -62,11 +110,45 @@ void ExplorerPane::navigate(const QString &raw_path)
     }
 
     emit navigated(this);
+    return true;
 }
 
 void ExplorerPane::navigate_to_path_input()
 {
-    navigate(path_input->text());
+    const QString typed = path_input->text();
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    // Spaces around a pasted path are rarely part of it; a name that ends in a
+    // space still opens as typed.
+    QString path = expand_home(typed);
+    if (!QFileInfo::exists(absolute_clean_path(path)))
+        path = expand_home(trimmed);
+    navigate(path);
+}
+
+void ExplorerPane::leave_vanished_folder(const QModelIndex &listed_parent)
+{
+    // Until the pane has moved on, the views show the nearest folder still listed
+    // rather than the model's top, whose one item is "/".
+    const QModelIndex root = proxy_model->mapFromFileSystem(listed_parent);
+    if (root.isValid()) {
+        for (QAbstractItemView *view : views()) {
+            if (view->model() == proxy_model)
+                view->setRootIndex(root);
+        }
+    }
+    // Not while the model is still taking the folder out.
+    QTimer::singleShot(0, this, [this] {
+        QString target = current_path;
+        while (!QFileInfo(target).isDir() && target != QDir::rootPath())
+            target = QFileInfo(target).absolutePath();
+        // What the model lists there may still name the folder that went.
+        if (target != current_path)
+            folder_watch->read_again(target);
+        if (!navigate(target))
+            navigate(QDir::rootPath());
+    });
 }
 
 void ExplorerPane::on_tree_clicked(const QModelIndex &index)

@@ -4,7 +4,6 @@
 #include "settings/settingskeys.h"
 #include "views/filetableview.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
 #include <QSplitter>
@@ -38,9 +37,8 @@ bool ExplorerPane::restore_state(QSettings *settings, const QString &group, bool
         splitter->setSizes({250, 750});
 
     const QString path = settings->value(K::current_path).toString();
-    const bool navigated = !path.isEmpty() && QFileInfo::exists(path);
-    if (navigated)
-        navigate(path);
+    // A path the pane cannot show (gone, hidden) leaves the pane to the caller's fallback.
+    const bool navigated = !path.isEmpty() && navigate(path);
     settings->endGroup();
     return navigated;
 }
