@@ -100,6 +100,8 @@ void FileViewBehaviour<View>::mousePressEvent(QMouseEvent *event)
     // A band that a context menu interrupted would go on from its old corner.
     if (rubberBand)
         rubberBand->hide();
+    // No drag is over the view while a button goes down.
+    kept_by.clear();
 
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = this->indexAt(pos);
@@ -233,7 +235,7 @@ QModelIndexList FileViewBehaviour<View>::drag_items() const
 template <typename View>
 void FileViewBehaviour<View>::keep_selection_for_drag()
 {
-    const QItemSelectionModel *selection = this->selectionModel();
+    QItemSelectionModel *selection = this->selectionModel();
     if (kept_by || !selection)
         return;
     kept_selection = selection->selection();
@@ -245,8 +247,8 @@ template <typename View>
 void FileViewBehaviour<View>::give_back_selection()
 {
     QItemSelectionModel *selection = this->selectionModel();
-    const bool same_model = kept_by && kept_by == selection;
-    kept_by = nullptr;
+    const bool same_model = kept_by && kept_by.data() == selection;
+    kept_by.clear();
     if (!same_model)
         return;
     selection->setCurrentIndex(kept_current, QItemSelectionModel::NoUpdate);

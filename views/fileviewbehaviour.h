@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QTableView>
 
 class QDragEnterEvent;
@@ -81,7 +82,7 @@ private:
     // belongs to, null while nothing is kept.
     QItemSelection kept_selection;
     QPersistentModelIndex kept_current;
-    const QItemSelectionModel *kept_by = nullptr;
+    QPointer<QItemSelectionModel> kept_by;
 };
 
 extern template class FileViewBehaviour<QTableView>;
