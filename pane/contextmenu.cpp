@@ -4,37 +4,17 @@
 #include "pane/propertiesdialog.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
+#include "views/shownselection.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QUrl>
-
-QModelIndexList ExplorerPane::shown_selected_indexes(QAbstractItemView *view) const
-{
-    QModelIndexList shown;
-    const QItemSelectionModel *selection = view->selectionModel();
-    if (!selection)
-        return shown;
-    const QModelIndex root = view->rootIndex();
-    const auto *list = qobject_cast<const QListView *>(view);
-    for (const QModelIndex &index : selection->selectedIndexes()) {
-        if (index.parent() != root)
-            continue;
-        if (view == table && (table->isColumnHidden(index.column()) || table->isRowHidden(index.row())))
-            continue;
-        if (list && (index.column() != list->modelColumn() || list->isRowHidden(index.row())))
-            continue;
-        shown.append(index);
-    }
-    return shown;
-}
 
 QString ExplorerPane::view_switch_text() const
 {

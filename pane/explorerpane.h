@@ -162,10 +162,8 @@ private:
     // Ends a search shown in the pane: field cleared, worker stopped, views back on
     // the folder model without a name filter.
     void leave_search();
-    // The paths of the active view's selected items, in the selection's order.
+    // The paths of the selected items that the active view shows, in the selection's order.
     QStringList selected_paths() const;
-    // The view's selected indexes that it shows: below its root, in its columns.
-    QModelIndexList shown_selected_indexes(QAbstractItemView *view) const;
     // The context menu's text for the step to the next view mode.
     QString view_switch_text() const;
     // Gives the three views the folder model or the search results; returns whether

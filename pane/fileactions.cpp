@@ -4,10 +4,12 @@
 
 #include "fs/fileops.h"
 #include "fs/freename.h"
+#include "fs/localurl.h"
 #include "fs/trash.h"
 #include "views/explorerproxymodel.h"
 #include "views/fileoperationrunner.h"
 #include "views/filetableview.h"
+#include "views/shownselection.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -40,16 +42,8 @@ void show_box(QMessageBox::Icon icon, const QString &title, const QString &text,
 
 QStringList ExplorerPane::selected_paths() const
 {
-    QAbstractItemView *view = active_view();
-    const QItemSelectionModel *selection = view->selectionModel();
-    if (!selection)
-        return {};
-    // In the table an item is a whole selected row; in the lists, a selected index.
-    const QModelIndexList indexes = view == table ? selection->selectedRows() : selection->selectedIndexes();
     QStringList paths;
-    for (const QModelIndex &index : indexes) {
-        if (index.column() != 0)
-            continue;
+    for (const QModelIndex &index : shown_selected_items(active_view())) {
         const QString path = get_path_from_index(index);
         if (!path.isEmpty())
             paths.append(path);
@@ -66,6 +60,10 @@ void ExplorerPane::trigger_rename()
     // A row's name is what is renamed, whichever of its cells is current.
     if (view == table)
         index = index.siblingAtColumn(0);
+    // Only a selected item of the folder shown: the current item may be one left
+    // behind by navigation, or the folder shown itself.
+    if (!shown_selected_items(view).contains(index))
+        return;
     view->edit(index);
 }
 
@@ -105,7 +103,7 @@ void ExplorerPane::paste_selection()
     };
     for (const QUrl &url : data->urls()) {
         // Cleaned, so that a folder named with a trailing separator still has its name.
-        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
+        const QString path = local_file_path(url);
         if (!path.isEmpty() && QFileInfo::exists(path))
             operation.sources.append(path);
     }
@@ -135,7 +133,8 @@ void ExplorerPane::select_files(const QStringList &paths)
         if (!source_index.isValid())
             continue;
         const QModelIndex index = proxy_model->mapFromFileSystem(source_index);
-        if (!index.isValid())
+        // The user may have gone to another folder since the paste began.
+        if (!index.isValid() || index.parent() != view->rootIndex())
             continue;
         selection.select(index, index);
         if (!first.isValid())
@@ -170,7 +169,7 @@ void ExplorerPane::select_and_edit_file(const QString &path)
         return;
     const QModelIndex source_index = model->index(path);
     const QModelIndex index = proxy_model->mapFromFileSystem(source_index);
-    if (!source_index.isValid() || !index.isValid())
+    if (!source_index.isValid() || !index.isValid() || index.parent() != view->rootIndex())
         return;
     view->scrollTo(index);
     view->edit(index);

@@ -97,8 +97,13 @@ bool ExplorerPane::navigate(const QString &raw_path)
 
     proxy_model->setRootSourceIndex(source_index);
     const QModelIndex view_root = proxy_model->mapFromFileSystem(source_index);
-    for (QAbstractItemView *view : views())
+    for (QAbstractItemView *view : views()) {
+        // A selection and current item left in the folder before would be what
+        // the next command acted on; the current item may even be the folder shown.
+        if (view->rootIndex() != view_root && view->selectionModel())
+            view->selectionModel()->clear();
         view->setRootIndex(view_root);
+    }
 
     if (!updating_history) {
         if (history_index < history.size() - 1)

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRubberBand>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +42,8 @@ private slots:
     void open_folder_leaves_the_filter();
     void open_file_asks_the_platform();
     void properties_of_the_first_item();
+    void right_click_on_empty_space_ends_the_band_data();
+    void right_click_on_empty_space_ends_the_band();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -269,6 +273,53 @@ void TestContextMenu::properties_of_the_first_item()
     QVERIFY(dialog->answered);
     QCOMPARE(dialog->class_name, QStringLiteral("PropertiesDialog"));
     QCOMPARE(dialog->title, QStringLiteral("Properties - folder"));
+}
+
+void TestContextMenu::right_click_on_empty_space_ends_the_band_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("detailed") << "list";
+    QTest::newRow("matrix") << "icons";
+    QTest::newRow("ordered") << "ordered";
+}
+
+// The right press on empty space starts a band and the platform asks for the menu
+// at once; once the menu is gone, a left click on an item is a plain click.
+void TestContextMenu::right_click_on_empty_space_ends_the_band()
+{
+    QFETCH(QString, mode);
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    pane->set_view_mode(mode);
+    QAbstractItemView *view = pane->active_view();
+    QWidget *viewport = view->viewport();
+    const QModelIndex item = pane->proxy_model->mapFromFileSystem(window->model->index(path("a.txt")));
+    QTRY_VERIFY(view->visualRect(item).isValid());
+    const QPoint empty(viewport->width() - 5, viewport->height() - 5);
+    QVERIFY(!view->indexAt(empty).isValid());
+
+    const auto seen = answer_next_menu();
+    // Sent as they come: the release that follows goes to the menu, not the view.
+    QMouseEvent press(QEvent::MouseButtonPress, empty, viewport->mapToGlobal(empty), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, empty, viewport->mapToGlobal(empty));
+    QApplication::sendEvent(viewport, &request);
+    QVERIFY(seen->answered);
+    const auto *band = viewport->findChild<QRubberBand *>();
+    QVERIFY(band);
+    QVERIFY(!band->isVisible());
+
+    QSignalSpy clicks(view, &QAbstractItemView::clicked);
+    const QPoint on_item = view->visualRect(item).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, on_item);
+    QTest::mouseMove(viewport, on_item + QPoint(0, 1));
+    QVERIFY(!band->isVisible());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, on_item + QPoint(0, 1));
+    QCOMPARE(selected_in(pane), QStringList{path("a.txt")});
+    QCOMPARE(clicks.count(), 1);
 }
 
 VANTREL_TEST_MAIN(TestContextMenu)

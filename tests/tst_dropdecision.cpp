@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestDropDecision : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,21 @@ void TestDropDecision::sources_data()
         << QList<QUrl>{QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile("/a/1.txt")}
         << QStringList{"/a/1.txt"};
     QTest::newRow("only web links") << QList<QUrl>{QUrl(QStringLiteral("https://example.org/x"))} << QStringList{};
+    // A host that names this machine is still a local file, not a folder named after it.
+    QTest::newRow("localhost") << QList<QUrl>{QUrl(QStringLiteral("file://localhost/a/1.txt")),
+                                              QUrl(QStringLiteral("file://LocalHost/a/b/"))}
+                               << QStringList{"/a/1.txt", "/a/b"};
+    QTest::newRow("loopback address") << QList<QUrl>{QUrl(QStringLiteral("file://127.0.0.1/a/1.txt"))}
+                                      << QStringList{"/a/1.txt"};
+    char own[256] = {};
+    QVERIFY(gethostname(own, sizeof own - 1) == 0 && own[0]);
+    QTest::newRow("this machine's name")
+        << QList<QUrl>{QUrl(QStringLiteral("file://%1/a/1.txt").arg(QString::fromLocal8Bit(own).toUpper()))}
+        << QStringList{"/a/1.txt"};
+    QTest::newRow("another machine") << QList<QUrl>{QUrl(QStringLiteral("file://fileserver.example.org/a/1.txt"))}
+                                     << QStringList{};
+    QTest::newRow("escaped characters") << QList<QUrl>{QUrl(QStringLiteral("file://localhost/a/with%20space%23.txt"))}
+                                        << QStringList{"/a/with space#.txt"};
 }
 
 void TestDropDecision::sources()
@@ -100,6 +117,13 @@ void TestDropDecision::nothing_to_do_data()
     QTest::newRow("onto itself") << QStringList{"/a/b"} << "/a/b" << false;
     QTest::newRow("under the root") << QStringList{"/etc", "/tmp"} << "/" << true;
     QTest::newRow("a name that only begins alike") << QStringList{"/a/bc/1.txt"} << "/a/b" << false;
+    // The same folder on disk, reached through a link: shown/link leads to shown/folder.
+    const QString shown = base + QStringLiteral("/shown");
+    QTest::newRow("into the folder through a link") << QStringList{shown + "/folder/1.txt"} << shown + "/link" << true;
+    QTest::newRow("from the link into the folder") << QStringList{shown + "/link/1.txt", shown + "/folder/2.txt"}
+                                                   << shown + "/folder" << true;
+    QTest::newRow("a link beside the folder") << QStringList{shown + "/file.txt"} << shown + "/link" << false;
+    QTest::newRow("a dangling link") << QStringList{shown + "/folder/1.txt"} << shown + "/dangling" << false;
 }
 
 void TestDropDecision::nothing_to_do()

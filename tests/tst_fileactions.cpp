@@ -15,8 +15,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 // Paste, New Folder and Rename through a real pane over real files.
 class TestFileActions : public QObject
@@ -31,6 +35,7 @@ private slots:
     void paste_selects_what_arrived_data();
     void paste_selects_what_arrived();
     void paste_of_vanished_items_does_nothing();
+    void paste_of_urls_naming_this_machine();
     void paste_into_read_only_folder();
     void paste_with_a_failing_item();
     void paste_keeping_no_permissions_still_selects();
@@ -174,6 +179,27 @@ void TestFileActions::paste_of_vanished_items_does_nothing()
     QCOMPARE(entries(QString()), QStringList{"kept.txt"});
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(selected_in(pane), QStringList{path("kept.txt")});
+}
+
+// Other programs write file://localhost/… as often as file:///…; a host that
+// names another machine is no local file.
+void TestFileActions::paste_of_urls_naming_this_machine()
+{
+    QVERIFY(QDir(work).mkpath(QStringLiteral("to")));
+    QVERIFY(write_file(path("one.txt"), "1"));
+    QVERIFY(write_file(path("two.txt"), "2"));
+    QVERIFY(write_file(path("three.txt"), "3"));
+    show_folder(QStringLiteral("to"));
+    auto *data = new QMimeData();
+    data->setUrls({QUrl(QStringLiteral("file://localhost") + path("one.txt")),
+                   QUrl(QStringLiteral("file://127.0.0.1") + path("two.txt")),
+                   QUrl(QStringLiteral("file://fileserver.example.org") + path("three.txt"))});
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    paste();
+    QCOMPARE(entries(QStringLiteral("to")), (QStringList{"one.txt", "two.txt"}));
+    QCOMPARE(read_file(path("to/one.txt")), QByteArray("1"));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/localhost") + path("one.txt")));
 }
 
 void TestFileActions::paste_into_read_only_folder()

@@ -1,6 +1,7 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
 #include "support/dialoganswerer.h"
+#include "support/dialogwatch.h"
 #include "support/filetree.h"
 #include "support/heldcopy.h"
 #include "support/modelwait.h"
@@ -11,6 +12,7 @@
 #include "views/filetableview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -31,6 +33,8 @@ private slots:
     void keys_act_on_the_focused_pane();
     void cancel_keeps_what_finished_and_selects_it();
     void closing_during_a_paste_stops_it_and_saves();
+    void commands_act_only_on_the_folder_shown_data();
+    void commands_act_only_on_the_folder_shown();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -166,6 +170,78 @@ void TestFileActionsWindow::closing_during_a_paste_stops_it_and_saves()
     QSettings stored(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
     QCOMPARE(stored.value(QStringLiteral("PaneLeft/currentPath")).toString(), path("to"));
     QVERIFY(!stored.value(QStringLiteral("geometry")).toByteArray().isEmpty());
+}
+
+void TestFileActionsWindow::commands_act_only_on_the_folder_shown_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("double_click");
+
+    QTest::newRow("detailed, to another folder") << "list" << false;
+    QTest::newRow("matrix, to another folder") << "icons" << false;
+    QTest::newRow("ordered, to another folder") << "ordered" << false;
+    QTest::newRow("detailed, double-click into a folder") << "list" << true;
+    QTest::newRow("matrix, double-click into a folder") << "icons" << true;
+    QTest::newRow("ordered, double-click into a folder") << "ordered" << true;
+}
+
+// A/x.txt selected, then the pane goes to B (or a double-click opens A/sub, the
+// item selected): the keys must not act on what the user no longer sees, nor on
+// the folder shown, and a late paste selects nothing outside it.
+void TestFileActionsWindow::commands_act_only_on_the_folder_shown()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, double_click);
+    QVERIFY(QDir(work).mkpath(QStringLiteral("A/sub")));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("B")));
+    QVERIFY(write_file(path("A/x.txt"), "x"));
+    QVERIFY(write_file(path("A/sub/inner.txt"), "i"));
+    QVERIFY(write_file(path("B/y.txt"), "y"));
+    ExplorerPane *pane = window->pane_left;
+    pane->navigate(path("A"));
+    QVERIFY(wait_for_folder_loaded(window->model, path("A")));
+    show_window();
+    pane->set_view_mode(mode);
+    QAbstractItemView *view = pane->active_view();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+
+    const QString shown = double_click ? path("A/sub") : path("B");
+    if (double_click) {
+        const QModelIndex sub = pane->proxy_model->mapFromFileSystem(window->model->index(path("A/sub")));
+        QTRY_VERIFY(view->visualRect(sub).isValid());
+        const QPoint pos = view->visualRect(sub).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+        QCOMPARE(selected_in(pane), QStringList{path("A/sub")});
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    } else {
+        QVERIFY(select_in(pane, {path("A/x.txt")}));
+        pane->navigate(shown);
+    }
+    QCOMPARE(pane->current_path, shown);
+    QVERIFY(wait_for_folder_loaded(window->model, shown));
+    QVERIFY(view->hasFocus());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    {
+        DialogWatch dialogs({QStringLiteral("Yes")});
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(dialogs.shown.size(), 0);
+    }
+    QTest::keyClick(view, Qt::Key_F2);
+    QVERIFY(!view->findChild<QLineEdit *>());
+    QVERIFY(QFileInfo::exists(path("A/x.txt")));
+    QVERIFY(QFileInfo::exists(path("A/sub/inner.txt")));
+
+    // What a paste begun in A selects once it has arrived, with the user elsewhere.
+    const QString here = double_click ? path("A/sub/inner.txt") : path("B/y.txt");
+    pane->select_files({path("A/x.txt"), here});
+    QCOMPARE(selected_in(pane), QStringList{here});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard_paths(), QStringList{here});
 }
 
 VANTREL_TEST_MAIN(TestFileActionsWindow)

@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -52,6 +56,8 @@ private slots:
     void no_drag_from_search_results();
     void preview_data();
     void preview();
+    void drag_leaves_the_selection_as_it_was_data();
+    void drag_leaves_the_selection_as_it_was();
 
 private:
     QString path(const QString &name) const { return base + QLatin1Char('/') + name; }
@@ -231,6 +237,64 @@ void TestViewDrag::preview()
         QCOMPARE(badge_side.alpha(), 180);
     // Outside the rounded corner nothing is drawn.
     QCOMPARE(card.pixelColor(0, 0).alpha(), 0);
+}
+
+void TestViewDrag::drag_leaves_the_selection_as_it_was_data()
+{
+    QTest::addColumn<ViewKind>("kind");
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("table, drag leaves the view") << ViewKind::Table << false;
+    QTest::newRow("table, dropped where it lies") << ViewKind::Table << true;
+    QTest::newRow("matrix, drag leaves the view") << ViewKind::Matrix << false;
+    QTest::newRow("ordered, dropped where it lies") << ViewKind::Ordered << true;
+}
+
+// d.txt pulled upwards across the other items of its own view: hovering marks each
+// in turn, and once the drag has gone the selection is the one it started with,
+// so that the next command acts on what the user chose.
+void TestViewDrag::drag_leaves_the_selection_as_it_was()
+{
+    QFETCH(ViewKind, kind);
+    QFETCH(bool, dropped);
+
+    QAbstractItemView *view = fixture->show(kind, base);
+    QVERIFY(view);
+    const QModelIndex dragged = fixture->index_of(path(QStringLiteral("d.txt")));
+    view->selectionModel()->setCurrentIndex(dragged, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QDrag *drag = press_and_pull(fixture->centre_of(path(QStringLiteral("d.txt"))));
+    QVERIFY(drag);
+    QCOMPARE(drag->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("d.txt")))});
+
+    // The offscreen platform ends a drag at once: its events over the view are sent here.
+    QMimeData data;
+    data.setUrls(drag->mimeData()->urls());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QWidget *viewport = view->viewport();
+    QDragEnterEvent enter(fixture->centre_of(path(QStringLiteral("d.txt"))), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    for (const char *over : {"c.txt", "b.txt", "a.txt"}) {
+        QDragMoveEvent move(fixture->centre_of(path(QLatin1String(over))), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QCOMPARE(selected_names(view), QStringList{"a.txt"});
+
+    if (dropped) {
+        // Onto the folder it lies in: nothing to do, nothing asked.
+        const QPoint empty = fixture->empty_space();
+        QVERIFY(!empty.isNull());
+        QDropEvent drop(QPointF(empty), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QVERIFY(!drop.isAccepted());
+    } else {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+    }
+    QCOMPARE(selected_names(view), QStringList{"d.txt"});
+    QCOMPARE(view->currentIndex().siblingAtColumn(0), dragged);
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        QVERIFY(QFileInfo::exists(path(QLatin1String(name))));
 }
 
 VANTREL_TEST_MAIN(TestViewDrag)

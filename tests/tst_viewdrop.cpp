@@ -83,6 +83,9 @@ private slots:
     void onto_search_results_data();
     void onto_search_results();
     void long_drop_shows_progress_and_cancels();
+    void source_learns_the_action_done_data();
+    void source_learns_the_action_done();
+    void move_through_a_link_to_where_items_are();
 
 private:
     QString path(const QString &relative) const { return base + QLatin1Char('/') + relative; }
@@ -580,6 +583,91 @@ void TestViewDrop::long_drop_shows_progress_and_cancels()
     QTRY_VERIFY(!FileOperationRunner::any_active());
     QCOMPARE(QDir(path(QStringLiteral("dest/sub"))).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
     QVERIFY(QFileInfo::exists(path(QStringLiteral("src/big.bin"))));
+}
+
+void TestViewDrop::source_learns_the_action_done_data()
+{
+    QTest::addColumn<Qt::DropActions>("allowed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<Qt::DropAction>("done");
+    QTest::addColumn<bool>("left_in_source");
+    QTest::addColumn<bool>("arrived");
+
+    const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const QStringList all{"Move", "Copy", "No / Cancel"};
+    QTest::newRow("Move proposed, Copy chosen") << both << "Copy" << all << Qt::CopyAction << true << true;
+    QTest::newRow("Move proposed, Move chosen") << both << "Move" << all << Qt::MoveAction << false << true;
+    QTest::newRow("Move proposed, cancelled") << both << "No / Cancel" << all << Qt::IgnoreAction << true << false;
+    QTest::newRow("Copy only, Copy chosen") << Qt::DropActions(Qt::CopyAction) << "Copy"
+                                            << QStringList{"Copy", "No / Cancel"} << Qt::CopyAction << true << true;
+    QTest::newRow("Copy only, Return") << Qt::DropActions(Qt::CopyAction) << "<Return>"
+                                       << QStringList{"Copy", "No / Cancel"} << Qt::CopyAction << true << true;
+    QTest::newRow("Move only, Return") << Qt::DropActions(Qt::MoveAction) << "<Return>"
+                                       << QStringList{"Move", "No / Cancel"} << Qt::MoveAction << false << true;
+    QTest::newRow("Link only") << Qt::DropActions(Qt::LinkAction) << QString() << QStringList()
+                               << Qt::IgnoreAction << true << false;
+}
+
+// A source told Move deletes its originals (a toolkit view over a removable model
+// does), so it is told only what was done, and only what it allows is offered.
+void TestViewDrop::source_learns_the_action_done()
+{
+    QFETCH(Qt::DropActions, allowed);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, buttons);
+    QFETCH(Qt::DropAction, done);
+    QFETCH(bool, left_in_source);
+    QFETCH(bool, arrived);
+
+    QVERIFY(make_view(ViewKind::Table, path(QStringLiteral("dest"))));
+    const QPoint pos = centre_of(QStringLiteral("dest/sub"));
+    QMimeData data;
+    data.setUrls({url(QStringLiteral("src/a.txt"))});
+
+    DialogWatch dialogs({answer});
+    // Shift asks for Move, as a drag whose source proposes Move does.
+    QDragEnterEvent enter(pos, allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(view()->viewport(), &enter);
+    QDragMoveEvent move(pos, allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(view()->viewport(), &move);
+    if (buttons.isEmpty()) {
+        // Refused as it comes: the platform brings no drop.
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!move.isAccepted());
+    } else {
+        QVERIFY(enter.isAccepted());
+        QVERIFY(allowed.testFlag(enter.dropAction()));
+        QVERIFY(allowed.testFlag(move.dropAction()));
+        QDropEvent drop(QPointF(pos), allowed, &data, Qt::LeftButton, Qt::ShiftModifier);
+        if (allowed.testFlag(Qt::MoveAction))
+            QCOMPARE(drop.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(view()->viewport(), &drop);
+        QTRY_VERIFY_WITH_TIMEOUT(!FileOperationRunner::any_active(), 20000);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().buttons, buttons);
+        QCOMPARE(dialogs.shown.first().default_button, buttons.first());
+        QCOMPARE(drop.isAccepted(), done != Qt::IgnoreAction);
+        QCOMPARE(drop.dropAction(), done);
+    }
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("src/a.txt"))), left_in_source);
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("dest/sub/a.txt"))), arrived);
+}
+
+// dest/linked leads to dest/sub: b.txt dropped there is already where it goes.
+void TestViewDrop::move_through_a_link_to_where_items_are()
+{
+    QVERIFY(write_file(path(QStringLiteral("dest/sub/b.txt")), "b"));
+    QVERIFY(make_view(ViewKind::Matrix, path(QStringLiteral("dest"))));
+
+    DialogWatch dialogs({QStringLiteral("Move")});
+    QVERIFY(!drop_urls(centre_of(QStringLiteral("dest/linked")), {url(QStringLiteral("dest/sub/b.txt"))}));
+    // Written in another way, through the link, onto the folder itself.
+    QVERIFY(!drop_urls(centre_of(QStringLiteral("dest/sub")), {url(QStringLiteral("dest/linked/b.txt"))}));
+
+    QCOMPARE(dialogs.shown.size(), 0);
+    QCOMPARE(QDir(path(QStringLiteral("dest/sub"))).entryList(QDir::Files), QStringList{QStringLiteral("b.txt")});
+    QCOMPARE(read_file(path(QStringLiteral("dest/sub/b.txt"))), QByteArray("b"));
 }
 
 VANTREL_TEST_MAIN(TestViewDrop)

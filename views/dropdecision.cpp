@@ -1,5 +1,8 @@
 #include "views/dropdecision.h"
 
+#include "fs/localurl.h"
+#include "fs/samefolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,11 +10,9 @@ QStringList drop_sources(const QList<QUrl> &urls)
 {
     QStringList sources;
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
+        const QString path = local_file_path(url);
         if (!path.isEmpty())
-            sources.append(QDir::cleanPath(path));
+            sources.append(path);
     }
     return sources;
 }
@@ -33,8 +34,11 @@ QString parent_folder(const QString &path)
 
 bool all_lie_in(const QStringList &sources, const QString &folder)
 {
+    // The same folder reached through a link, or written in other letter case on
+    // a volume that ignores case, is still where the items are.
     for (const QString &source : sources) {
-        if (parent_folder(source) != folder)
+        const QString parent = parent_folder(source);
+        if (parent != folder && !same_folder(parent, folder))
             return false;
     }
     return true;

@@ -7,7 +7,8 @@
 
 // The decisions of a drop that need no widget.
 
-// The local files among the URLs, as cleaned paths, in their order.
+// The local files among the URLs (file URLs of this machine), as cleaned paths,
+// in their order.
 QStringList drop_sources(const QList<QUrl> &urls);
 
 // Where dropped items go: the hovered item when it is a folder (a link to one
@@ -19,5 +20,5 @@ QString drop_destination(const QString &hovered_path, const QString &shown_folde
 QString parent_folder(const QString &path);
 
 // Whether every source already lies directly in `folder`, so that a drop there
-// has nothing to do.
+// has nothing to do: the same folder on disk, however its path is written.
 bool all_lie_in(const QStringList &sources, const QString &folder);

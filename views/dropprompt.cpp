@@ -17,7 +17,8 @@ QString shown(const QString &text)
 
 } // namespace
 
-DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QString &destination)
+DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QString &destination,
+                           Qt::DropActions allowed)
 {
     QString items;
     if (sources.size() == 1) {
@@ -35,15 +36,20 @@ DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QS
     box.setInformativeText(QStringLiteral("<p><b>From:</b> <code style='color: #666;'>%1</code></p>"
                                           "<p><b>To:</b> <code style='color: #007aff;'>%2</code></p>")
                                .arg(shown(parent_folder(sources.first())), shown(destination)));
-    QPushButton *move = box.addButton(QStringLiteral("Move"), QMessageBox::AcceptRole);
-    QPushButton *copy = box.addButton(QStringLiteral("Copy"), QMessageBox::AcceptRole);
+    QPushButton *move = allowed.testFlag(Qt::MoveAction) ? box.addButton(QStringLiteral("Move"), QMessageBox::AcceptRole)
+                                                          : nullptr;
+    QPushButton *copy = allowed.testFlag(Qt::CopyAction) ? box.addButton(QStringLiteral("Copy"), QMessageBox::AcceptRole)
+                                                          : nullptr;
+    if (!move && !copy)
+        return DropChoice::Cancel;
     box.addButton(QStringLiteral("No / Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(move);
+    box.setDefaultButton(move ? move : copy);
     box.exec();
 
-    if (box.clickedButton() == move)
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == move)
         return DropChoice::Move;
-    if (box.clickedButton() == copy)
+    if (clicked && clicked == copy)
         return DropChoice::Copy;
     return DropChoice::Cancel;
 }

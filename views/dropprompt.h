@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <Qt>
 
 class QWidget;
 
@@ -13,6 +14,8 @@ enum class DropChoice
 };
 
 // Asks "File Operation": how to handle the sources dropped onto `destination`.
-// Names and paths show as typed, never as markup. Escape and closing the box
-// count as "No / Cancel"; Return takes "Move".
-DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QString &destination);
+// Only the actions that the drag's source allows are offered. Names and paths
+// show as typed, never as markup. Escape and closing the box count as
+// "No / Cancel"; Return takes "Move", or "Copy" where Move is not offered.
+DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QString &destination,
+                           Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction);

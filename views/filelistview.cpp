@@ -1,7 +1,5 @@
 #include "views/filelistview.h"
 
-#include <algorithm>
-
 FileListView::FileListView(QWidget *parent)
     : FileViewBehaviour<QListView>(parent)
 {
@@ -66,15 +64,4 @@ QItemSelectionModel::SelectionFlags FileListView::band_row_flags() const
 QModelIndex FileListView::name_item(const QModelIndex &hovered) const
 {
     return hovered;
-}
-
-QModelIndexList FileListView::drag_items() const
-{
-    QModelIndexList items = selectedIndexes();
-    std::sort(items.begin(), items.end(), [](const QModelIndex &a, const QModelIndex &b) {
-        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
-    });
-    items.erase(std::remove_if(items.begin(), items.end(), [](const QModelIndex &index) { return index.column() != 0; }),
-                items.end());
-    return items;
 }

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 
 #include <algorithm>
-#include <set>
 
 FileTableView::FileTableView(QWidget *parent)
     : FileViewBehaviour<QTableView>(parent)
@@ -59,15 +58,4 @@ QModelIndex FileTableView::name_item(const QModelIndex &hovered) const
     if (!hovered.isValid() || !model())
         return QModelIndex();
     return model()->index(hovered.row(), 0, rootIndex());
-}
-
-QModelIndexList FileTableView::drag_items() const
-{
-    std::set<int> rows;
-    for (const QModelIndex &index : selectedIndexes())
-        rows.insert(index.row());
-    QModelIndexList items;
-    for (int row : rows)
-        items.append(model()->index(row, 0, rootIndex()));
-    return items;
 }

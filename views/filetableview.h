@@ -19,5 +19,4 @@ protected:
 
     QItemSelectionModel::SelectionFlags band_row_flags() const override;
     QModelIndex name_item(const QModelIndex &hovered) const override;
-    QModelIndexList drag_items() const override;
 };

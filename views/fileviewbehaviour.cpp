@@ -5,11 +5,13 @@
 #include "views/dropprompt.h"
 #include "views/droptransfer.h"
 #include "views/explorerproxymodel.h"
+#include "views/shownselection.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileSystemModel>
@@ -27,6 +29,26 @@ namespace {
 bool adds_to_selection(const QMouseEvent *event)
 {
     return event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+constexpr Qt::DropActions transfer_actions = Qt::CopyAction | Qt::MoveAction;
+
+// Accepts a drag of files with an action that a drop can carry out: the proposed
+// one where it is Move or Copy, otherwise the first of them that the source allows.
+bool offer_transfer(QDragMoveEvent *event)
+{
+    const Qt::DropActions allowed = event->possibleActions() & transfer_actions;
+    if (!event->mimeData()->hasUrls() || !allowed) {
+        event->ignore();
+        return false;
+    }
+    if (allowed.testFlag(event->proposedAction())) {
+        event->acceptProposedAction();
+    } else {
+        event->setDropAction(allowed.testFlag(Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
+        event->accept();
+    }
+    return true;
 }
 
 } // namespace
@@ -75,6 +97,11 @@ void FileViewBehaviour<View>::mousePressEvent(QMouseEvent *event)
     rename_timer->stop();
     held_item = QPersistentModelIndex();
     held_down = false;
+    // A band that a context menu interrupted would go on from its old corner.
+    if (rubberBand)
+        rubberBand->hide();
+    // No drag is over the view while a button goes down.
+    kept_by.clear();
 
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = this->indexAt(pos);
@@ -189,6 +216,48 @@ void FileViewBehaviour<View>::mouseDoubleClickEvent(QMouseEvent *event)
 }
 
 template <typename View>
+bool FileViewBehaviour<View>::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu && rubberBand)
+        rubberBand->hide();
+    return View::viewportEvent(event);
+}
+
+template <typename View>
+QModelIndexList FileViewBehaviour<View>::drag_items() const
+{
+    QModelIndexList items = shown_selected_items(this);
+    std::sort(items.begin(), items.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    return items;
+}
+
+template <typename View>
+void FileViewBehaviour<View>::keep_selection_for_drag()
+{
+    QItemSelectionModel *selection = this->selectionModel();
+    if (kept_by || !selection)
+        return;
+    kept_selection = selection->selection();
+    kept_current = selection->currentIndex();
+    kept_by = selection;
+}
+
+template <typename View>
+void FileViewBehaviour<View>::give_back_selection()
+{
+    QItemSelectionModel *selection = this->selectionModel();
+    const bool same_model = kept_by && kept_by.data() == selection;
+    kept_by.clear();
+    if (!same_model)
+        return;
+    selection->setCurrentIndex(kept_current, QItemSelectionModel::NoUpdate);
+    selection->select(kept_selection, QItemSelectionModel::ClearAndSelect);
+    kept_selection.clear();
+    kept_current = QPersistentModelIndex();
+}
+
+template <typename View>
 void FileViewBehaviour<View>::startDrag(Qt::DropActions supportedActions)
 {
     const auto *proxy = qobject_cast<const ExplorerProxyModel *>(this->model());
@@ -222,7 +291,9 @@ void FileViewBehaviour<View>::startDrag(Qt::DropActions supportedActions)
         drag->setPixmap(preview.pixmap());
         drag->setHotSpot(preview.hot_spot());
     }
+    keep_selection_for_drag();
     drag->exec(supportedActions, Qt::MoveAction);
+    give_back_selection();
 }
 
 // The toolkit's drag handlers are never called: they would hand the drop to the
@@ -230,30 +301,38 @@ void FileViewBehaviour<View>::startDrag(Qt::DropActions supportedActions)
 template <typename View>
 void FileViewBehaviour<View>::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    if (offer_transfer(event))
+        keep_selection_for_drag();
 }
 
 template <typename View>
 void FileViewBehaviour<View>::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!event->mimeData()->hasUrls()) {
-        event->ignore();
+    if (!offer_transfer(event))
         return;
-    }
-    event->acceptProposedAction();
+    keep_selection_for_drag();
     const QModelIndex hovered = this->indexAt(event->position().toPoint());
     if (hovered.isValid())
         this->setCurrentIndex(hovered);
 }
 
 template <typename View>
+void FileViewBehaviour<View>::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    give_back_selection();
+    event->accept();
+}
+
+// The source learns the action actually carried out, or IgnoreAction: a source
+// told Move deletes its originals.
+template <typename View>
 void FileViewBehaviour<View>::dropEvent(QDropEvent *event)
 {
+    give_back_selection();
+    event->setDropAction(Qt::IgnoreAction);
     event->ignore();
-    if (!event->mimeData()->hasUrls())
+    const Qt::DropActions allowed = event->possibleActions() & transfer_actions;
+    if (!event->mimeData()->hasUrls() || !allowed)
         return;
 
     const QModelIndex hovered = this->indexAt(event->position().toPoint());
@@ -263,13 +342,14 @@ void FileViewBehaviour<View>::dropEvent(QDropEvent *event)
     if (sources.isEmpty() || all_lie_in(sources, destination))
         return;
 
-    const DropChoice choice = ask_drop_choice(this, sources, destination);
+    const DropChoice choice = ask_drop_choice(this, sources, destination, allowed);
     if (choice == DropChoice::Cancel)
         return;
+    const bool move = choice == DropChoice::Move;
     // Accepted now; the items follow on the runner, with a box for each that fails.
-    transfer_dropped_items(this, choice == DropChoice::Move ? DropOperation::Move : DropOperation::Copy,
-                           sources, destination);
-    event->acceptProposedAction();
+    transfer_dropped_items(this, move ? DropOperation::Move : DropOperation::Copy, sources, destination);
+    event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
 }
 
 template class FileViewBehaviour<QTableView>;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QPointer>
 #include <QTableView>
 
 class QDragEnterEvent;
+class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
@@ -39,26 +42,34 @@ protected:
 
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+
+    // A context menu opens on the press that started a band: the band goes.
+    bool viewportEvent(QEvent *event) override;
 
     // Where the views differ.
     // Added to the band's selection flags: whole rows in the table.
     virtual QItemSelectionModel::SelectionFlags band_row_flags() const = 0;
     // The item that stands for the hovered one: in the table, its row's name.
     virtual QModelIndex name_item(const QModelIndex &hovered) const = 0;
-    // The selected items to drag, one per file, in the order the view shows them.
-    virtual QModelIndexList drag_items() const = 0;
 
     QRubberBand *rubberBand = nullptr;
     QPoint origin;
 
 private:
     bool band_active() const;
+    // The selected items to drag, one per file, in the order the view shows them.
+    QModelIndexList drag_items() const;
     // The folder the view shows, or an empty string.
     QString shown_folder() const;
     // The click that ends a press on a selected item, which the toolkit never saw.
     void finish_held_click(QMouseEvent *event);
     void rename_held_item();
+    // Hovering during a drag marks the target by selecting it; the selection and
+    // current item that the drag found are given back when it leaves or drops.
+    void keep_selection_for_drag();
+    void give_back_selection();
 
     // A press on a selected item that the toolkit did not see: where it was, and
     // whether the button is still down.
@@ -67,6 +78,11 @@ private:
     bool held_down = false;
     // Renames a selected item clicked once more, unless a double-click follows.
     QTimer *rename_timer = nullptr;
+    // What keep_selection_for_drag() found; `kept_by` is the selection model it
+    // belongs to, null while nothing is kept.
+    QItemSelection kept_selection;
+    QPersistentModelIndex kept_current;
+    QPointer<QItemSelectionModel> kept_by;
 };
 
 extern template class FileViewBehaviour<QTableView>;
