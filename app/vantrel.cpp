@@ -5,6 +5,7 @@
 #include "settings/windowstylesheet.h"
 #include "views/fileiconprovider.h"
 #include "views/fileoperationrunner.h"
+#include "views/filesystemmodel.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -50,7 +51,7 @@ Vantrel::Vantrel()
     create_toolbar();
     central_layout->addWidget(toolbar);
 
-    model = new QFileSystemModel(this);
+    model = new FileSystemModel(this);
     // Falls back to the style's icons where the platform has no icon theme, and
     // never reads a file to name its kind. Set before the root path, which is the
     // first item the model asks it about.

@@ -30,6 +30,7 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QSortFilterProxyModel>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
@@ -121,12 +122,88 @@ bool fully_sorted(const Expected &e, int count)
     return true;
 }
 
+// The rows a table shows on its first screen, from the top.
+int screen_rows(const QAbstractItemView *view)
+{
+    const auto *table = qobject_cast<const QTableView *>(view);
+    const int row_height = table ? table->verticalHeader()->defaultSectionSize() : 20;
+    return std::max(1, view->viewport()->height() / std::max(1, row_height));
+}
+
+// Whether rows [0, n) under the view's root stand in the table's order among themselves.
+bool rows_in_order(const Expected &e, int n)
+{
+    qint64 previous = 0;
+    for (int row = 0; row < n; ++row) {
+        const int i = index_of(row_name(e.view, row));
+        const qint64 key = e.by_size ? -size_of(i) : i;
+        if (row > 0 && key <= previous)
+            return false;
+        previous = key;
+    }
+    return true;
+}
+
+// Watches the first table's first screen while the folder loads: when it is first
+// full (or holds the whole folder) with its rows in the table's order, and how
+// often a reordering of the model changed the order of rows it showed (a jump).
+class FirstScreen : public QObject
+{
+public:
+    FirstScreen(const Expected &e, int count, const QElapsedTimer &started)
+        : e(e), count(count), started(started), rows(std::min(count, screen_rows(e.view)))
+    {
+        QAbstractItemModel *m = e.view->model();
+        connect(m, &QAbstractItemModel::rowsInserted, this, &FirstScreen::check);
+        connect(m, &QAbstractItemModel::layoutChanged, this, &FirstScreen::check);
+        connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+            shown.clear();
+            const QModelIndex root = this->e.view->rootIndex();
+            const int n = std::min(rows, this->e.view->model()->rowCount(root));
+            for (int row = 0; row < n; ++row)
+                shown.append(QPersistentModelIndex(this->e.view->model()->index(row, 0, root)));
+        });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] {
+            int previous = -1;
+            for (const QPersistentModelIndex &index : std::as_const(shown)) {
+                if (!index.isValid())
+                    continue;
+                if (index.row() <= previous) {
+                    ++jumps;
+                    break;
+                }
+                previous = index.row();
+            }
+            shown.clear();
+        });
+        connect(m, &QAbstractItemModel::rowsMoved, this, [this] { ++jumps; });
+    }
+
+    void check()
+    {
+        if (first_ms >= 0 || e.view->model()->rowCount(e.view->rootIndex()) < rows || !rows_in_order(e, rows))
+            return;
+        first_ms = started.nsecsElapsed() / 1e6;
+    }
+
+    Expected e;
+    int count;
+    const QElapsedTimer &started;
+    int rows;
+    double first_ms = -1;
+    int jumps = 0;
+    QList<QPersistentModelIndex> shown;
+};
+
 // Waits, in the event loop, until the model has loaded dir and every table shows
 // all rows in its order; then repaints them all and returns the seconds since
-// `started`, or a negative number when the tables never got there.
+// `started`, or a negative number when the tables never got there. The first
+// table's first screen is watched meanwhile; its figures go into `f`.
 double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
-                               const std::vector<Expected> &tables, int count, const QElapsedTimer &started)
+                               const std::vector<Expected> &tables, int count, const QElapsedTimer &started,
+                               Figures &f)
 {
+    FirstScreen first_screen(tables.front(), count, started);
     QEventLoop loop;
     bool loaded = false;
     bool settled = false;
@@ -184,7 +261,11 @@ double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
     }
     for (const Expected &e : tables)
         e.view->viewport()->repaint();
-    return started.nsecsElapsed() / 1e9;
+    const double seconds = started.nsecsElapsed() / 1e9;
+    first_screen.check();
+    f[QStringLiteral("first_screen_ms")] = first_screen.first_ms;
+    f[QStringLiteral("jumps")] = first_screen.jumps;
+    return seconds;
 }
 
 // Until the window is on screen and its first work is done.
@@ -286,7 +367,7 @@ int run_child(const QString &kind, const QString &dir, int count)
         window.pane_left->navigate(dir);
         if (dual)
             window.pane_right->navigate(dir);
-        seconds = wait_sorted_and_painted(window.model, dir, tables, count, clock);
+        seconds = wait_sorted_and_painted(window.model, dir, tables, count, clock, f);
         stall.stop();
         for (const Expected &e : tables) {
             if (seconds >= 0 && !fully_sorted(e, count)) {
@@ -339,7 +420,7 @@ int run_child(const QString &kind, const QString &dir, int count)
                 folder_proxy->folder = folder;
             b.view->setRootIndex(b.proxy ? b.proxy->mapFromSource(folder) : folder);
         }
-        seconds = wait_sorted_and_painted(&model, dir, tables, count, clock);
+        seconds = wait_sorted_and_painted(&model, dir, tables, count, clock, f);
         stall.stop();
         for (const Expected &e : tables) {
             if (seconds >= 0 && !fully_sorted(e, count)) {
@@ -401,6 +482,8 @@ int main(int argc, char *argv[])
     rounds.print({QStringLiteral("list"), QStringLiteral("time (s)")}, baseline);
     rounds.print({QStringLiteral("own_rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, baseline);
     rounds.print({QStringLiteral("stall_ms"), QStringLiteral("longest stall (ms)"), 1, 0}, baseline);
+    rounds.print({QStringLiteral("first_screen_ms"), QStringLiteral("first screen in order (ms)"), 1, 0}, baseline);
+    rounds.print({QStringLiteral("jumps"), QStringLiteral("jumps of shown rows"), 1, 0}, baseline);
     std::printf("name filter \"%s\" on %d rows, median of 5 in each run:\n", filter_text, count);
     const QString plain = QStringLiteral("plain proxy, model sorts");
     rounds.print({QStringLiteral("filter_set"), QStringLiteral("set (ms)"), 1000, 1}, plain);

@@ -14,6 +14,8 @@
 //                             until the running walk has ended and the pane shows
 //                             the folder or the new search
 //   Vantrel, no search      - the window at the tree's folder, for its memory
+//   fd -u (reference)       - fdfind -u printing the same matches (threads, its own
+//                             process: the time includes its start), when installed
 // The keystrokes' own search is held back (their debounce timer stopped), so that
 // the measured search runs to its end. The tree lives in a temporary folder
 // (VANTREL_BENCH_DIR, else /var/tmp) and is removed afterwards.
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -317,6 +320,21 @@ int main(int argc, char *argv[])
         const QString mode = QString::fromLatin1(kind);
         rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
             return run_self_in_child(mode, {root, QString::number(matches)}, fixture.path(), QStringLiteral("own_rss_kib"), f);
+        });
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("fdfind")).isEmpty()) {
+        rounds.add(QStringLiteral("fd -u (reference)"), [&](Figures &f) {
+            const ChildRun run = run_child({QStringLiteral("fdfind"), QStringLiteral("-u"), QStringLiteral("-i"),
+                                            QString::fromLatin1(pattern), root});
+            f[QStringLiteral("all_rows")] = run.seconds;
+            f[QStringLiteral("own_rss_kib")] = double(run.peak_rss_kib);
+            const int printed = int(run.output.count('\n'));
+            if (run.exit_code != 0 || printed != matches) {
+                std::fprintf(stderr, "fdfind printed %d matches, not %d: %s\n", printed, matches,
+                             qPrintable(run.failure()));
+                return false;
+            }
+            return true;
         });
     }
     const bool ok = rounds.run(round_count, 1);

@@ -40,6 +40,31 @@ bool leads_to_folder(int dir, const char *name)
     return ::fstatat(dir, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What read_entry_info reads, relative to the folder that holds the entry.
+EntryInfo entry_info_at(int dir, const char *name)
+{
+    EntryInfo info;
+    struct stat st;
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return info;
+    if (S_ISLNK(st.st_mode)) {
+        info.is_link = true;
+        if (::fstatat(dir, name, &st, 0) != 0)
+            return info;
+    }
+    info.exists = true;
+    info.is_folder = S_ISDIR(st.st_mode);
+    info.size = qint64(st.st_size);
+#ifdef __APPLE__
+    const struct timespec &modified = st.st_mtimespec;
+#else
+    const struct timespec &modified = st.st_mtim;
+#endif
+    // Whole milliseconds towards the past, as QFileInfo gives them.
+    info.modified_ms = qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000;
+    return info;
+}
+
 // A name that is not valid UTF-8 reads like another name once decoded, so its
 // path would lead to a different file.
 bool readable_name(const char *name, size_t length)
@@ -54,8 +79,9 @@ bool readable_name(const char *name, size_t length)
 class Walk
 {
 public:
-    Walk(const QString &pattern, const std::atomic<bool> &running, const SearchMatchCallback &on_match)
-        : m_matcher(pattern), m_running(running), m_on_match(on_match)
+    Walk(const QString &pattern, const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match,
+         bool read_info)
+        : m_matcher(pattern), m_running(running), m_on_match(on_match), m_read_info(read_info)
     {
     }
 
@@ -190,7 +216,9 @@ private:
                     continue;
                 if (folder_path.isNull())
                     folder_path = QFile::decodeName(f.path);
-                m_on_match(join_path(folder_path, QFile::decodeName(m_names.constData() + k.offset)));
+                const char *name = m_names.constData() + k.offset;
+                m_on_match(join_path(folder_path, QFile::decodeName(name)),
+                           m_read_info ? entry_info_at(f.fd.get(), name) : EntryInfo());
             }
         }
         for (const Kept &k : m_kept) {
@@ -209,7 +237,8 @@ private:
 
     NameMatcher m_matcher;
     const std::atomic<bool> &m_running;
-    const SearchMatchCallback &m_on_match;
+    const SearchMatchInfoCallback &m_on_match;
+    const bool m_read_info;
     std::vector<Folder> m_stack; // the folders on the current path, the deepest last
     QByteArray m_names;
     std::vector<Kept> m_kept;
@@ -217,16 +246,33 @@ private:
 
 } // namespace
 
-FsResult search_walk(const QString &start_path, const QString &pattern,
-                     const std::atomic<bool> &running, const SearchMatchCallback &on_match)
+namespace {
+
+FsResult walk_from(const QString &start_path, const QString &pattern, const std::atomic<bool> &running,
+                   const SearchMatchInfoCallback &on_match, bool read_info)
 {
     if (!path_is_unambiguous(start_path))
         return FsResult::failure(start_path, FsResult::Problem::AmbiguousName);
     try {
-        Walk walk(pattern, running, on_match);
+        Walk walk(pattern, running, on_match, read_info);
         walk.run(QFile::encodeName(start_path));
     } catch (const std::bad_alloc &) {
         return FsResult::failure(start_path, ENOMEM);
     }
     return FsResult();
+}
+
+} // namespace
+
+FsResult search_walk(const QString &start_path, const QString &pattern,
+                     const std::atomic<bool> &running, const SearchMatchCallback &on_match)
+{
+    return walk_from(start_path, pattern, running,
+                     [&on_match](const QString &path, const EntryInfo &) { on_match(path); }, false);
+}
+
+FsResult search_walk(const QString &start_path, const QString &pattern,
+                     const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match)
+{
+    return walk_from(start_path, pattern, running, on_match, true);
 }

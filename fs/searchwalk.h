@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/entryinfo.h"
 #include "fs/fsresult.h"
 
 #include <QString>
@@ -24,3 +25,10 @@
 using SearchMatchCallback = std::function<void(const QString &path)>;
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchCallback &on_match);
+
+// The same walk, with each match's information read as it is found, relative to
+// the folder descriptor the walk holds (no path lookup; links followed, as
+// read_entry_info does).
+using SearchMatchInfoCallback = std::function<void(const QString &path, const EntryInfo &info)>;
+FsResult search_walk(const QString &start_path, const QString &pattern,
+                     const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match);

@@ -46,6 +46,7 @@ void SearchFeed::follow(SearchWorker *new_worker)
         disconnect(worker, nullptr, this, nullptr);
     worker = new_worker;
     waiting.clear();
+    waiting_infos.clear();
     next = 0;
     results->drop_prepared();
     since_shown.invalidate();
@@ -70,7 +71,9 @@ void SearchFeed::take_matches()
     // which is harmless: never from the earlier one.
     if (!worker)
         return;
-    waiting.append(worker->take_matches());
+    QList<EntryInfo> infos;
+    waiting.append(worker->take_matches(&infos));
+    waiting_infos.append(infos);
     if (!is_idle() && !slice_timer->isActive())
         slice_timer->start();
 }
@@ -106,14 +109,16 @@ void SearchFeed::make_rows()
                                       std::max(fewest_rows, room)});
     QElapsedTimer clock;
     clock.start();
-    const qsizetype made = results->prepare_matches(waiting, next, count, QDeadlineTimer(slice_ms));
+    const qsizetype made = results->prepare_matches(waiting, waiting_infos, next, count, QDeadlineTimer(slice_ms));
     make_ns = next_estimate(make_ns, clock.nsecsElapsed(), made);
     next += made;
     if (next == waiting.size()) {
         waiting.clear();
+        waiting_infos.clear();
         next = 0;
     } else if (next >= compact_after && next * 2 >= waiting.size()) {
         waiting.remove(0, next);
+        waiting_infos.remove(0, next);
         next = 0;
     }
 }

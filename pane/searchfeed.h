@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fs/entryinfo.h"
+
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -11,7 +14,8 @@ class SearchWorker;
 // Moves a running search's matches into the results, in the order of the walk,
 // a slice at a time, and the window handles its events between slices. A slice
 // either makes rows (reading each file's information) or shows the rows made so
-// far in one insertion; each is sized to take a few milliseconds. Rows are shown
+// far in one insertion; each is sized to take a few milliseconds. The worker has
+// read each file's information already. Rows are shown
 // a few times a second, as every insertion repaints the views.
 class SearchFeed : public QObject
 {
@@ -37,6 +41,7 @@ private:
     SearchResultsModel *results;
     SearchWorker *worker = nullptr;
     QStringList waiting;
+    QList<EntryInfo> waiting_infos; // read by the worker, one for each waiting path
     qsizetype next = 0;
     QTimer *slice_timer;
     QElapsedTimer since_shown;

@@ -34,12 +34,27 @@ SearchResultsModel::SearchResultsModel(QFileSystemModel *files_model, QObject *p
 qsizetype SearchResultsModel::prepare_matches(const QStringList &paths, qsizetype from, qsizetype count,
                                               QDeadlineTimer deadline)
 {
+    return prepare_rows(from, count, deadline, [&](qsizetype i) {
+        const QString &path = paths.at(i);
+        return make_row(path, read_entry_info(path));
+    });
+}
+
+qsizetype SearchResultsModel::prepare_matches(const QStringList &paths, const QList<EntryInfo> &infos,
+                                              qsizetype from, qsizetype count, QDeadlineTimer deadline)
+{
+    return prepare_rows(from, count, deadline, [&](qsizetype i) { return make_row(paths.at(i), infos.at(i)); });
+}
+
+template<typename MakeRow>
+qsizetype SearchResultsModel::prepare_rows(qsizetype from, qsizetype count, QDeadlineTimer deadline,
+                                           MakeRow make)
+{
     // The clock is read every few rows only.
     constexpr qsizetype rows_between_checks = 32;
     qsizetype made = 0;
     while (made < count) {
-        const QString &path = paths.at(from + made);
-        prepared.push_back(make_row(path, read_entry_info(path)));
+        prepared.push_back(make(from + made));
         ++made;
         if (made % rows_between_checks == 0 && deadline.hasExpired())
             break;

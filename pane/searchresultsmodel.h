@@ -33,6 +33,9 @@ public:
     // deadline has passed. Returns how many it made, at least one when count is not 0.
     qsizetype prepare_matches(const QStringList &paths, qsizetype from, qsizetype count,
                               QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // The same with each path's information read already (infos[i] for paths[i]).
+    qsizetype prepare_matches(const QStringList &paths, const QList<EntryInfo> &infos, qsizetype from,
+                              qsizetype count, QDeadlineTimer deadline = QDeadlineTimer::Forever);
     // Adds the rows made so far, in one insertion: every insertion repaints the views.
     void show_prepared();
     qsizetype prepared_count() const;
@@ -76,6 +79,9 @@ private:
     };
 
     Row make_row(const QString &path, const EntryInfo &info);
+    // Makes rows from(i) for i from `from` on, up to count or the deadline.
+    template<typename MakeRow>
+    qsizetype prepare_rows(qsizetype from, qsizetype count, QDeadlineTimer deadline, MakeRow make);
     Kind kind_of(const QString &path, const QString &name, const EntryInfo &info);
     QString cell_text(const Row &row, int column) const;
     // The name or kind as shown, typed over or not.

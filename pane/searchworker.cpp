@@ -25,9 +25,13 @@ void SearchWorker::stop()
     _is_running.store(false, std::memory_order_release);
 }
 
-QStringList SearchWorker::take_matches()
+QStringList SearchWorker::take_matches(QList<EntryInfo> *infos)
 {
     const QMutexLocker locker(&found_lock);
+    if (infos)
+        *infos = std::exchange(found_infos, QList<EntryInfo>());
+    else
+        found_infos.clear();
     return std::exchange(found, QStringList());
 }
 
@@ -37,13 +41,14 @@ bool SearchWorker::has_matches()
     return !found.isEmpty();
 }
 
-void SearchWorker::match_found(const QString &path)
+void SearchWorker::match_found(const QString &path, const EntryInfo &info)
 {
     bool first;
     {
         const QMutexLocker locker(&found_lock);
         first = found.isEmpty();
         found.append(path);
+        found_infos.append(info);
     }
     if (first)
         emit matches_ready();
@@ -52,7 +57,7 @@ void SearchWorker::match_found(const QString &path)
 void SearchWorker::run()
 {
     const FsResult result = search_walk(start_path, pattern, _is_running,
-                                        [this](const QString &path) { match_found(path); });
+                                        [this](const QString &path, const EntryInfo &info) { match_found(path, info); });
     if (!result.ok() && !result.cancelled()) {
         QTextStream out(stdout);
         out << "Search error: " << result.message() << Qt::endl;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fs/entryinfo.h"
+
+#include <QList>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
@@ -7,7 +10,8 @@
 #include <atomic>
 
 // The background walk of one recursive search: every name below start_path that
-// contains pattern, in the order of the walk.
+// contains pattern, in the order of the walk, with its information read as it is
+// found, so that the window only makes rows of it.
 //
 // Matches wait in a list that the GUI thread takes as a whole, so that a search
 // with a hundred thousand matches posts a handful of events, not one per match.
@@ -22,8 +26,9 @@ public:
 
     // Asks the walk to end; it does before the next folder or name. Returns at once.
     void stop();
-    // Every match found since the last call, oldest first.
-    QStringList take_matches();
+    // Every match found since the last call, oldest first; with `infos`, also
+    // each one's information, in the same order.
+    QStringList take_matches(QList<EntryInfo> *infos = nullptr);
     // Whether matches wait to be taken.
     bool has_matches();
 
@@ -39,9 +44,10 @@ protected:
 
 private:
     // In the worker thread: one path, the folder's and the name joined by one "/".
-    void match_found(const QString &path);
+    void match_found(const QString &path, const EntryInfo &info);
 
     std::atomic<bool> _is_running{true};
     QMutex found_lock;
     QStringList found;
+    QList<EntryInfo> found_infos;
 };

@@ -2,6 +2,7 @@
 #include "support/modelwait.h"
 #include "support/testenvironment.h"
 #include "views/fileiconprovider.h"
+#include "views/filesystemmodel.h"
 #include "views/foldersortmodel.h"
 #include "views/namecompare.h"
 
@@ -44,6 +45,7 @@ private slots:
     void stays_sorted_while_a_folder_loads();
     void follows_changes_in_a_shown_folder();
     void persistent_index_follows_its_item();
+    void large_folder_arrives_in_slices_without_moving_rows();
 };
 
 void TestFolderSortModel::compare_names_data()
@@ -175,6 +177,70 @@ void TestFolderSortModel::persistent_index_follows_its_item()
     QCOMPARE(names_under(sorted, folder), (QStringList{"b.bin", "c.bin", "a.bin"}));
     QCOMPARE(a.row(), 2);
     QCOMPARE(model.fileName(sorted.mapToSource(a)), QStringLiteral("a.bin"));
+}
+
+void TestFolderSortModel::large_folder_arrives_in_slices_without_moving_rows()
+{
+    // Enough files that the model hands over thousands at once after its first hundred.
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("large"));
+    const int count = 30000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(make_file(dir + QStringLiteral("/f%1_%2").arg(QRandomGenerator::global()->bounded(100000)).arg(i)));
+
+    FileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setRootPath(QDir::rootPath());
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    const QPersistentModelIndex folder = sorted.mapFromSource(model.index(dir));
+    QVERIFY(folder.isValid());
+
+    int insertions = 0;
+    int largest = 0;
+    connect(&sorted, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &parent, int first, int last) {
+        if (parent == folder) {
+            ++insertions;
+            largest = std::max(largest, last - first + 1);
+        }
+    });
+    // Between two turns of the event loop (two paints), every row shown before
+    // keeps its place among the others; a sample of them is followed.
+    QList<QPersistentModelIndex> shown;
+    int moved = 0;
+    int turns_while_loading = 0;
+    const auto look = [&] {
+        for (int i = 1; i < shown.size(); ++i)
+            moved += shown.at(i).row() <= shown.at(i - 1).row() ? 1 : 0;
+        shown.clear();
+        const int rows = sorted.rowCount(folder);
+        for (int row = 0; row < rows; row += 37)
+            shown.append(sorted.index(row, 0, folder));
+        // The window gets its turn between slices, while rows still come.
+        turns_while_loading += rows > 0 && rows < count ? 1 : 0;
+    };
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, this, look);
+    turn.start(0);
+
+    sorted.fetchMore(folder);
+    QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(folder), count, 60000);
+    look();
+    QVERIFY(names_in_order(names_under(sorted, folder)));
+    QCOMPARE(moved, 0);
+    QVERIFY2(insertions >= 3, qPrintable(QString::number(insertions)));
+    QVERIFY2(largest <= 16384, qPrintable(QString::number(largest)));
+    QVERIFY(turns_while_loading > 0);
+    // The shared model's own order is never shown, so it never re-sorts the folder.
+    const QModelIndex source_folder = model.index(dir);
+    QStringList arrival;
+    for (int row = 0; row < model.rowCount(source_folder); ++row)
+        arrival << model.fileName(model.index(row, 0, source_folder));
+    QVERIFY(!names_in_order(arrival));
+    for (int row = 0; row < count; row += 997) {
+        const QModelIndex item = sorted.index(row, 0, folder);
+        QCOMPARE(sorted.mapFromSource(sorted.mapToSource(item)), item);
+    }
 }
 
 VANTREL_TEST_MAIN(TestFolderSortModel)

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -67,6 +68,7 @@ class TestFsWalk : public QObject
 
 private slots:
     void order_hidden_and_links();
+    void information_read_in_the_walk();
     void one_separator_after_trailing_one();
     void folder_vanishing_mid_walk_is_skipped();
     void unreadable_folder_is_skipped();
@@ -77,6 +79,50 @@ private slots:
     void unicode_names();
     void names_that_are_not_utf8_are_skipped();
 };
+
+void TestFsWalk::information_read_in_the_walk()
+{
+    // What each match is, read relative to its folder while the walk holds it:
+    // links count as what they lead to, and a dangling one as nothing.
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("walk_info"));
+    QVERIFY(make_file(start + QStringLiteral("/m_file"), 1234));
+    QVERIFY(make_dir(start + QStringLiteral("/m_folder")));
+    QVERIFY(make_file(start + QStringLiteral("/m_folder/m_inner"), 7));
+    QVERIFY(QFile::link(start + QStringLiteral("/m_file"), start + QStringLiteral("/m_link")));
+    QVERIFY(QFile::link(start + QStringLiteral("/m_folder"), start + QStringLiteral("/m_folder_link")));
+    QVERIFY(QFile::link(start + QStringLiteral("/gone"), start + QStringLiteral("/m_dangling")));
+    // 2001-09-09 01:46:40.250 UTC
+    const struct timespec times[2] = {{1000000000, 250000000}, {1000000000, 250000000}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(start + QStringLiteral("/m_file")).constData(), times, 0) == 0);
+
+    std::atomic<bool> running{true};
+    QHash<QString, EntryInfo> found;
+    const FsResult result = search_walk(start, QStringLiteral("m_"), running,
+                                        [&](const QString &path, const EntryInfo &info) {
+                                            found.insert(path.mid(start.size() + 1), info);
+                                        });
+    QVERIFY(result.ok());
+    QCOMPARE(found.size(), 6);
+
+    const EntryInfo file = found.value(QStringLiteral("m_file"));
+    QVERIFY(file.exists && !file.is_folder && !file.is_link);
+    QCOMPARE(file.size, 1234);
+    QCOMPARE(file.modified_ms, Q_INT64_C(1000000000250));
+    const EntryInfo link = found.value(QStringLiteral("m_link"));
+    QVERIFY(link.exists && link.is_link && !link.is_folder);
+    QCOMPARE(link.size, 1234);
+    QCOMPARE(link.modified_ms, Q_INT64_C(1000000000250));
+    const EntryInfo folder = found.value(QStringLiteral("m_folder"));
+    QVERIFY(folder.exists && folder.is_folder && !folder.is_link);
+    const EntryInfo folder_link = found.value(QStringLiteral("m_folder_link"));
+    QVERIFY(folder_link.exists && folder_link.is_folder && folder_link.is_link);
+    const EntryInfo inner = found.value(QStringLiteral("m_folder/m_inner"));
+    QVERIFY(inner.exists && !inner.is_folder);
+    QCOMPARE(inner.size, 7);
+    const EntryInfo dangling = found.value(QStringLiteral("m_dangling"));
+    QVERIFY(!dangling.exists && dangling.is_link);
+    QCOMPARE(dangling.size, 0);
+}
 
 void TestFsWalk::order_hidden_and_links()
 {

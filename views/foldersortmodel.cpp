@@ -1,6 +1,8 @@
 #include "views/foldersortmodel.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemModel>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -9,6 +11,17 @@ namespace {
 // Beyond this many separate runs, one reordering and one contiguous change cost
 // the views less than a signal per run.
 constexpr int max_runs = 32;
+
+// Up to this many new rows are shown at once: a file made, renamed or dropped is
+// there as soon as the model has it. More (a loading folder's batch) wait to be
+// shown in slices.
+constexpr int rows_shown_at_once = 256;
+
+// What one slice may take of the event loop, so that the window, which also
+// lays out and paints what changed, stays well within a tenth of a second.
+constexpr qint64 slice_budget_ns = 25'000'000;
+constexpr int least_slice_rows = 512;
+constexpr int most_slice_rows = 16384;
 
 // Consecutive numbers gathered into [first, last] runs; `rows` is sorted ascending.
 QList<QPair<int, int>> runs_of(const QList<int> &rows)
@@ -27,7 +40,12 @@ QList<QPair<int, int>> runs_of(const QList<int> &rows)
 
 FolderSortModel::FolderSortModel(QObject *parent)
     : QAbstractProxyModel(parent)
+    , feed_timer(new QTimer(this))
+    , slice_rows(least_slice_rows)
 {
+    feed_timer->setSingleShot(true);
+    feed_timer->setInterval(0);
+    connect(feed_timer, &QTimer::timeout, this, &FolderSortModel::feed_waiting);
 }
 
 FolderSortModel::~FolderSortModel()
@@ -84,29 +102,29 @@ QFileSystemModel *FolderSortModel::fileSystemModel() const
 
 int FolderSortModel::sortColumn() const
 {
-    return sort_column;
+    return order.column;
 }
 
 Qt::SortOrder FolderSortModel::sortOrder() const
 {
-    return sort_order;
+    return order.order;
 }
 
 void FolderSortModel::sort(int column, Qt::SortOrder order)
 {
     column = std::clamp(column, 0, 3);
-    if (column == sort_column && order == sort_order)
+    if (column == this->order.column && order == this->order.order)
         return;
-    const bool keys_change = column != sort_column;
-    sort_column = column;
-    sort_order = order;
+    const bool keys_change = column != this->order.column;
+    this->order.column = column;
+    this->order.order = order;
     relayout(mappings.values(), [this, keys_change](Mapping *m) {
         if (keys_change) {
-            for (Row &row : m->rows)
-                row.key = make_row(m->source_parent, row.source_row).key;
+            for (FolderRow &row : m->rows)
+                this->order.make_key(fs_model, m->source_parent, row);
         }
-        sort_rows(m->rows);
-        renumber(m);
+        this->order.sort(m->rows);
+        FolderOrder::renumber(*m);
     });
 }
 
@@ -205,9 +223,10 @@ QModelIndex FolderSortModel::mapFromSource(const QModelIndex &source_index) cons
     if (!fs_model || !source_index.isValid())
         return {};
     Mapping *m = mapping_for(source_index.parent());
-    if (source_index.row() >= m->row_of_source.size())
+    if (source_index.row() >= m->row_of_source.size() || !reachable(m))
         return {};
-    return createIndex(m->row_of_source.at(source_index.row()), source_index.column(), m);
+    const int row = m->row_of_source.at(source_index.row());
+    return row < 0 ? QModelIndex() : createIndex(row, source_index.column(), m);
 }
 
 // ---- Mappings ---------------------------------------------------------------
@@ -228,7 +247,7 @@ FolderSortModel::Mapping *FolderSortModel::mapping_for(const QModelIndex &source
         const QModelIndex grandparent = source_parent.parent();
         m->grandparent = grandparent.isValid() ? grandparent.internalPointer() : nullptr;
     }
-    rebuild(m);
+    order.rebuild(fs_model, *m);
     mappings.insert(key, m);
     return m;
 }
@@ -240,65 +259,23 @@ QModelIndex FolderSortModel::proxy_parent_of(const Mapping *mapping) const
     // The source's parent() searches the siblings: the holder's mapping does not.
     const int source_row = mapping->source_parent.row();
     if (Mapping *holder = mappings.value(mapping->grandparent)) {
-        if (source_row < holder->row_of_source.size())
+        if (source_row < holder->row_of_source.size() && holder->row_of_source.at(source_row) >= 0)
             return createIndex(holder->row_of_source.at(source_row), 0, holder);
     }
     return mapFromSource(mapping->source_parent);
 }
 
-FolderSortModel::Row FolderSortModel::make_row(const QModelIndex &source_parent, int source_row) const
+bool FolderSortModel::reachable(const Mapping *mapping) const
 {
-    const QModelIndex item = fs_model->index(source_row, 0, source_parent);
-    return {item.internalPointer(), source_row, file_sort_key(fs_model, item, sort_column)};
-}
-
-bool FolderSortModel::row_less(const Row &a, const Row &b) const
-{
-    const int c = compare_file_keys(a.key, b.key, sort_column);
-    return sort_order == Qt::AscendingOrder ? c < 0 : c > 0;
-}
-
-void FolderSortModel::sort_rows(QList<Row> &rows) const
-{
-    std::sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) { return row_less(a, b); });
-}
-
-void FolderSortModel::renumber(Mapping *mapping)
-{
-    mapping->row_of_source.resize(mapping->rows.size());
-    for (int i = 0; i < mapping->rows.size(); ++i)
-        mapping->row_of_source[mapping->rows.at(i).source_row] = i;
-}
-
-void FolderSortModel::rebuild(Mapping *mapping) const
-{
-    const QModelIndex parent = mapping->source_parent;
-    const int count = fs_model->rowCount(parent);
-    mapping->rows.clear();
-    mapping->rows.reserve(count);
-    for (int row = 0; row < count; ++row)
-        mapping->rows.append(make_row(parent, row));
-    sort_rows(mapping->rows);
-    renumber(mapping);
-}
-
-bool FolderSortModel::remap(Mapping *mapping) const
-{
-    const QModelIndex parent = mapping->source_parent;
-    const int count = fs_model->rowCount(parent);
-    if (count != mapping->rows.size())
-        return false;
-    QHash<const void *, int> row_of_node;
-    row_of_node.reserve(count);
-    for (int i = 0; i < count; ++i)
-        row_of_node.insert(mapping->rows.at(i).node, i);
-    for (int source_row = 0; source_row < count; ++source_row) {
-        const auto found = row_of_node.constFind(fs_model->index(source_row, 0, parent).internalPointer());
-        if (found == row_of_node.constEnd())
+    while (mapping->source_parent.isValid()) {
+        const Mapping *holder = mappings.value(mapping->grandparent);
+        if (!holder)
+            return true; // made, all shown, when the parent is first asked for
+        const int source_row = mapping->source_parent.row();
+        if (source_row < holder->row_of_source.size() && holder->row_of_source.at(source_row) < 0)
             return false;
-        mapping->rows[*found].source_row = source_row;
+        mapping = holder;
     }
-    renumber(mapping);
     return true;
 }
 
@@ -380,17 +357,30 @@ void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int
     if (!m)
         return;
     const int count = last - first + 1;
-    for (Row &row : m->rows) {
-        if (row.source_row >= first)
-            row.source_row += count;
+    FolderOrder::shift_source_rows(*m, first, count);
+    if (!reachable(m)) {
+        order.rebuild(fs_model, *m);
+        return;
     }
-    QList<Row> added;
+    if (count > rows_shown_at_once) {
+        for (int source_row = first; source_row <= last; ++source_row)
+            m->waiting.append({fs_model->index(source_row, 0, source_parent).internalPointer(), source_row, {}});
+        FolderOrder::renumber(*m);
+        feed_timer->start();
+        return;
+    }
+    QList<FolderRow> added;
     added.reserve(count);
     for (int source_row = first; source_row <= last; ++source_row)
-        added.append(make_row(m->source_parent, source_row));
-    sort_rows(added);
+        added.append(order.make_row(fs_model, m->source_parent, source_row));
+    order.sort(added);
+    show_rows(m, added);
+}
 
-    const auto less = [this](const Row &a, const Row &b) { return row_less(a, b); };
+void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
+{
+    const auto less = [this](const FolderRow &a, const FolderRow &b) { return order.less(a, b); };
+    const int count = added.size();
     const int old_count = m->rows.size();
     const auto at_first = std::lower_bound(m->rows.begin(), m->rows.end(), added.first(), less);
     const auto at_last = std::lower_bound(m->rows.begin(), m->rows.end(), added.last(), less);
@@ -399,22 +389,58 @@ void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int
         // They all fall between the same two rows: one plain insertion.
         const int position = int(at_first - m->rows.begin());
         beginInsertRows(proxy_parent, position, position + count - 1);
-        m->rows.insert(position, count, Row {});
+        m->rows.insert(position, count, FolderRow {});
         std::copy(added.cbegin(), added.cend(), m->rows.begin() + position);
-        renumber(m);
+        FolderOrder::renumber(*m);
         endInsertRows();
         return;
     }
-    // Spread over the folder (a loading batch): add them at the end, then move them
-    // into place in one reordering rather than one insertion each.
+    // Spread over the folder: add them at the end, then move them into place in
+    // one reordering rather than one insertion each. The rows shown before keep
+    // their order among themselves.
     beginInsertRows(proxy_parent, old_count, old_count + count - 1);
     m->rows.append(added);
-    renumber(m);
+    FolderOrder::renumber(*m);
     endInsertRows();
     relayout({m}, [&](Mapping *mapping) {
         std::inplace_merge(mapping->rows.begin(), mapping->rows.begin() + old_count, mapping->rows.end(), less);
-        renumber(mapping);
+        FolderOrder::renumber(*mapping);
     });
+}
+
+void FolderSortModel::feed_waiting()
+{
+    QElapsedTimer clock;
+    clock.start();
+    Mapping *m = nullptr;
+    for (Mapping *candidate : std::as_const(mappings)) {
+        if (!candidate->waiting.isEmpty()) {
+            m = candidate;
+            break;
+        }
+    }
+    if (!m)
+        return;
+    if (!reachable(m)) {
+        order.rebuild(fs_model, *m);
+        feed_timer->start();
+        return;
+    }
+    const int count = std::min<int>(slice_rows, m->waiting.size());
+    QList<FolderRow> added = m->waiting.mid(0, count);
+    m->waiting.remove(0, count);
+    for (FolderRow &row : added)
+        order.make_key(fs_model, m->source_parent, row);
+    order.sort(added);
+    show_rows(m, added);
+    // The next slice as large as the budget allows at this slice's pace. Every
+    // slice also costs the views in proportion to the rows already shown, so it
+    // grows with them: a quarter of them at least, within bounds.
+    const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
+    const qint64 by_pace = qint64(count) * slice_budget_ns / spent;
+    slice_rows = int(std::clamp<qint64>(std::max<qint64>(by_pace, m->rows.size() / 4), least_slice_rows,
+                                        most_slice_rows));
+    feed_timer->start();
 }
 
 void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_parent, int first, int last)
@@ -422,9 +448,16 @@ void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_
     Mapping *m = existing_mapping(source_parent);
     if (!m)
         return;
+    m->waiting.removeIf([first, last](const FolderRow &row) {
+        return row.source_row >= first && row.source_row <= last;
+    });
+    if (!reachable(m))
+        return; // rebuilt once the source has removed them
     QList<int> gone;
-    for (int source_row = first; source_row <= last && source_row < m->row_of_source.size(); ++source_row)
-        gone.append(m->row_of_source.at(source_row));
+    for (int source_row = first; source_row <= last && source_row < m->row_of_source.size(); ++source_row) {
+        if (m->row_of_source.at(source_row) >= 0)
+            gone.append(m->row_of_source.at(source_row));
+    }
     if (gone.isEmpty())
         return;
     std::sort(gone.begin(), gone.end());
@@ -432,10 +465,10 @@ void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_
     if (runs.size() > max_runs) {
         // Gather them at the end first, so that one removal takes them all.
         relayout({m}, [first, last](Mapping *mapping) {
-            std::stable_partition(mapping->rows.begin(), mapping->rows.end(), [first, last](const Row &row) {
+            std::stable_partition(mapping->rows.begin(), mapping->rows.end(), [first, last](const FolderRow &row) {
                 return row.source_row < first || row.source_row > last;
             });
-            renumber(mapping);
+            FolderOrder::renumber(*mapping);
         });
         const int kept = m->rows.size() - int(gone.size());
         runs = {{kept, int(m->rows.size()) - 1}};
@@ -451,12 +484,12 @@ void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_
 void FolderSortModel::source_rows_removed(const QModelIndex &source_parent, int first, int last)
 {
     if (Mapping *m = existing_mapping(source_parent)) {
-        const int count = last - first + 1;
-        for (Row &row : m->rows) {
-            if (row.source_row > last)
-                row.source_row -= count;
+        if (reachable(m)) {
+            FolderOrder::shift_source_rows(*m, last + 1, -(last - first + 1));
+            FolderOrder::renumber(*m);
+        } else {
+            order.rebuild(fs_model, *m);
         }
-        renumber(m);
     }
     drop_orphaned_mappings();
 }
@@ -475,12 +508,21 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
         if (source_row >= m->row_of_source.size())
             break;
         const int row = m->row_of_source.at(source_row);
-        m->rows[row].key = make_row(m->source_parent, source_row).key;
+        if (row < 0)
+            continue; // its key is read when it is shown
+        order.make_key(fs_model, m->source_parent, m->rows[row]);
         changed.append(row);
     }
+    if (changed.isEmpty())
+        return;
+    if (!reachable(m)) {
+        order.sort(m->rows);
+        FolderOrder::renumber(*m);
+        return;
+    }
     for (int row : std::as_const(changed)) {
-        if ((row > 0 && row_less(m->rows.at(row), m->rows.at(row - 1)))
-            || (row + 1 < m->rows.size() && row_less(m->rows.at(row + 1), m->rows.at(row)))) {
+        if ((row > 0 && order.less(m->rows.at(row), m->rows.at(row - 1)))
+            || (row + 1 < m->rows.size() && order.less(m->rows.at(row + 1), m->rows.at(row)))) {
             out_of_order = true;
             break;
         }
@@ -496,23 +538,23 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
     }
     if (out_of_order) {
         relayout({m}, [this](Mapping *mapping) {
-            sort_rows(mapping->rows);
-            renumber(mapping);
+            order.sort(mapping->rows);
+            FolderOrder::renumber(*mapping);
         });
     }
 }
 
 void FolderSortModel::source_layout_changed()
 {
-    // The source reorders its folders after every batch it loads. This model's order
-    // does not depend on the source's: only the source rows need renumbering.
+    // This model's order does not depend on the source's: only the source rows
+    // need renumbering.
     drop_orphaned_mappings();
     QList<Mapping *> changed;
     for (Mapping *m : std::as_const(mappings)) {
-        if (!remap(m))
+        if (!FolderOrder::remap(fs_model, *m))
             changed.append(m);
     }
-    relayout(changed, [this](Mapping *mapping) { rebuild(mapping); });
+    relayout(changed, [this](Mapping *mapping) { order.rebuild(fs_model, *mapping); });
 }
 
 void FolderSortModel::source_reset_begins()

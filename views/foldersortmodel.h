@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/filesortkey.h"
+#include "views/folderorder.h"
 
 #include <QAbstractProxyModel>
 #include <QHash>
@@ -9,11 +9,13 @@
 #include <QPointer>
 
 class QFileSystemModel;
+class QTimer;
 
 // One pane's own order of the shared file-system model: every folder's rows sorted
 // by this pane's column and order, so that two panes over one model sort on their
-// own. The model re-sorts a folder after each batch it loads; here that costs a
-// renumbering, not a re-sort, and the rows above see no change of order.
+// own. A loading folder's rows are shown in slices that each take a bounded part
+// of the event loop, each merged into the rows shown: a row once shown never
+// changes its place among them because of a later batch.
 class FolderSortModel : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -41,32 +43,18 @@ public:
     QModelIndex mapFromSource(const QModelIndex &source_index) const override;
 
 private:
-    struct Row
-    {
-        const void *node; // the source item's identity, stable while it exists
-        int source_row;
-        FileSortKey key;
-    };
-    // The rows of one source folder, in this model's order.
-    struct Mapping
-    {
-        QPersistentModelIndex source_parent;
-        const void *grandparent = nullptr; // the key of the mapping that holds source_parent
-        QList<Row> rows;
-        QList<int> row_of_source; // source row to this model's row
-    };
+    using Mapping = FolderRows;
 
     Mapping *mapping_for(const QModelIndex &source_parent) const;
     Mapping *existing_mapping(const QModelIndex &source_parent) const;
     QModelIndex proxy_parent_of(const Mapping *mapping) const;
-    Row make_row(const QModelIndex &source_parent, int source_row) const;
-    bool row_less(const Row &a, const Row &b) const;
-    void sort_rows(QList<Row> &rows) const;
-    static void renumber(Mapping *mapping);
-    // Re-reads each row's source row after the source reordered; false when the
-    // source's rows no longer are the rows known here.
-    bool remap(Mapping *mapping) const;
-    void rebuild(Mapping *mapping) const;
+    // False while the folder's own row waits to be shown in its parent: nothing of
+    // it can be reached through this model then, so it changes without signals.
+    bool reachable(const Mapping *mapping) const;
+    // Shows `added` (sorted) among the shown rows, none of which moves.
+    void show_rows(Mapping *mapping, const QList<FolderRow> &added);
+    // Shows the next slice of each loading folder's waiting rows.
+    void feed_waiting();
     // Wraps a reordering of `mappings` in a layout change of this model.
     template<typename Reorder>
     void relayout(const QList<Mapping *> &changed, Reorder reorder);
@@ -83,8 +71,10 @@ private:
     void source_reset_ends();
 
     QPointer<QFileSystemModel> fs_model;
-    int sort_column = 0;
-    Qt::SortOrder sort_order = Qt::AscendingOrder;
+    FolderOrder order;
+    QTimer *feed_timer;
+    // Rows per slice of a loading folder, adapted to what the last slice cost.
+    int slice_rows;
     // Keyed by the source folder's identity; nullptr for the model's top.
     mutable QHash<const void *, Mapping *> mappings;
     QList<QMetaObject::Connection> source_connections;
