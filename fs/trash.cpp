@@ -158,7 +158,10 @@ FsResult put_in(const TrashFolder &trash, int folder, const QByteArray &leaf, co
                 continue;
             return FsResult::failure(trash.path + QStringLiteral("/info"), errno);
         }
-        int error = ::write(info.get(), record.constData(), size_t(record.size())) == record.size() ? 0 : errno;
+        int error = 0;
+        errno = 0;
+        if (::write(info.get(), record.constData(), size_t(record.size())) != record.size())
+            error = errno != 0 ? errno : EIO;
         if (error == 0)
             error = info.close_checked();
         if (error == 0) {
@@ -220,11 +223,12 @@ FsResult move_to_trash(const QString &path)
         if (put.ok() || put.failures().constFirst().error != EXDEV)
             return put;
     }
-    int error = 0;
     TrashFolder own;
-    error = volume_trash(folder.get(), folder_path, own, failed);
-    if (error != 0)
+    if (const int error = volume_trash(folder.get(), folder_path, own, failed))
         return FsResult::failure(failed, error);
-    return put_in(own, folder.get(), leaf, absolute);
+    // Recorded relative to the volume's top, which is found without links.
+    const QString real_folder = QFileInfo(folder_path).canonicalFilePath();
+    const QString real = real_folder.isEmpty() ? absolute : join_path(real_folder, QFile::decodeName(leaf));
+    return put_in(own, folder.get(), leaf, real);
 #endif
 }

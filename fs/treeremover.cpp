@@ -46,12 +46,17 @@ public:
 
     FsResult run(const QByteArray &path)
     {
-        QByteArray leaf;
-        const int parent = open_parent(path, leaf);
-        if (parent == -1) {
-            m_result.add(QFile::decodeName(path), errno);
+        // The folder that really holds the item, whose private names are its own.
+        qsizetype end = path.size();
+        while (end > 1 && path.at(end - 1) == '/')
+            --end;
+        const QByteArray leaf = path.mid(path.lastIndexOf('/', end - 1) + 1, end - path.lastIndexOf('/', end - 1) - 1);
+        UniqueFd holder(open_containing_folder(path));
+        if (!holder.valid() || leaf.isEmpty()) {
+            m_result.add(QFile::decodeName(path), holder.valid() ? EINVAL : errno);
             return m_result;
         }
+        const int parent = holder.get();
         EntryStamp entry;
         if (const int error = stamp_at(parent, leaf.constData(), AT_SYMLINK_NOFOLLOW, entry)) {
             m_result.add(QFile::decodeName(path), error);
@@ -64,7 +69,6 @@ public:
             if (remove_folder(parent, leaf.constData(), entry.st, path))
                 removed();
         }
-        close_parent(parent);
         return m_result;
     }
 

@@ -148,7 +148,12 @@ void TestFsRemoval::reused_inode_number_is_not_taken()
         reused = inode_of(new_file) == before;
     };
     bool replaced = false;
+    qint64 finished = 0;
     FsProgress progress([&] {
+        // Once the entry is finished, not while a file's content is written.
+        if (progress.entries_done() == finished)
+            return;
+        finished = progress.entries_done();
         if (in_source || replaced || inode_of(side + QStringLiteral("/entry")) == 0
             || !progress.current_entry().endsWith(QLatin1String("/entry")))
             return;
