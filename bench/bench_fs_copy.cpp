@@ -1,5 +1,6 @@
 // The folder copy against `cp -r --preserve=mode,timestamps` (what the copy keeps)
-// in the same run, with `cp -a` as a second reference, on two shapes: many small
+// in the same run, with `cp -a` (which also keeps extended attributes and ACLs,
+// as the copy does) as a second baseline, on two shapes: many small
 // files (20,000 files of 4 KB in 200 folders) and a few big ones (five of 200 MB).
 // Every copy is a child process of its own, this program in a child mode for
 // Vantrel's copy. Before each one the target is removed, the page cache flushed
@@ -121,6 +122,8 @@ int main(int argc, char *argv[])
                          : "data flushed (dropping the cache is not permitted), source read in");
 
     const QString baseline = QStringLiteral("cp -r --preserve=mode,timestamps");
+    // Keeps extended attributes and ACLs too, as the copy does.
+    const QString reference = QStringLiteral("cp -a");
     const Shape shapes[] = {
         {"20,000 files of 4 KB in 200 folders", small, ""},
         {"5 files of 200 MB", big, " (goal: at least 0.95)"},
@@ -156,7 +159,7 @@ int main(int argc, char *argv[])
         rounds.add(QStringLiteral("Vantrel copy"), [&](Figures &f) {
             return copy_run({own_executable(), QStringLiteral("--child-copy"), shape.source, target}, f);
         });
-        rounds.add(QStringLiteral("cp -a (reference)"), [&](Figures &f) {
+        rounds.add(reference, [&](Figures &f) {
             return copy_run({QStringLiteral("cp"), QStringLiteral("-a"), shape.source, target}, f);
         });
         ok = rounds.run(round_count) && ok;
@@ -168,9 +171,12 @@ int main(int argc, char *argv[])
         rounds.print({QStringLiteral("rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, baseline, 2);
         const Summary ours = rounds.summary(QStringLiteral("Vantrel copy"), QStringLiteral("time"));
         const Summary cp = rounds.summary(baseline, QStringLiteral("time"));
+        const Summary cp_a = rounds.summary(reference, QStringLiteral("time"));
         if (ours.count > 0 && cp.count > 0)
             std::printf("  copy speed against cp --preserve=mode,timestamps by median: %.2f x%s\n",
                         cp.median / ours.median, shape.goal);
+        if (ours.count > 0 && cp_a.count > 0)
+            std::printf("  copy speed against cp -a by median: %.2f x\n", cp_a.median / ours.median);
     }
     return ok ? 0 : 1;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "fs/entrystamp.h"
 #include "fs/fileidentity.h"
-
-#include <sys/stat.h>
 
 #include <unordered_map>
 
@@ -12,21 +11,38 @@
 class CopyRecord
 {
 public:
-    void note_copied(const struct stat &source);
-    void note_made(const struct stat &target);
+    void note_copied(const EntryStamp &source);
+    void note_made(const EntryStamp &target);
 
-    // The entry as it is now is one that was copied, and, for a file, has kept
-    // its size and modification time since it was read.
-    bool was_copied(const struct stat &now) const;
-    bool was_made(const struct stat &now) const;
+    // The entry as it is now is the very one that was copied (or made): the
+    // same device, inode and type, the same birth time where the system keeps
+    // one, and for anything but a folder the same change time, which no writer
+    // can put back; a file also kept its size and modification time. A folder's
+    // change time moves as its entries come and go, and each of those is judged
+    // on its own before the folder, empty, may go.
+    bool was_copied(const EntryStamp &now) const;
+    bool was_made(const EntryStamp &now) const;
+
+    // One name of an entry with several went, which moved the entry's change
+    // time: its other names still count as what they were.
+    void note_name_removed(const EntryStamp &now);
 
 private:
-    struct Copied
+    struct Seen
     {
-        bool file;
+        mode_t type;
         off_t size;
         struct timespec mtime;
+        struct timespec ctime;
+        struct timespec birth;
+        bool has_birth;
     };
-    std::unordered_map<FileIdentity, Copied, FileIdentityHash> m_copied;
-    FileIdentitySet m_made;
+    using Entries = std::unordered_map<FileIdentity, Seen, FileIdentityHash>;
+
+    static Seen seen(const EntryStamp &stamp);
+    static bool matches(const Entries &entries, const EntryStamp &now);
+    static void renew_ctime(Entries &entries, const EntryStamp &now);
+
+    Entries m_copied;
+    Entries m_made;
 };

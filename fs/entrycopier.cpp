@@ -1,6 +1,7 @@
 #include "fs/entrycopier.h"
 
 #include "fs/copyrecord.h"
+#include "fs/entryattributes.h"
 #include "fs/fsprogress.h"
 #include "fs/metadatacalls.h"
 #include "fs/pathchecks.h"
@@ -27,14 +28,6 @@ QByteArray CopyPlace::native() const
 QString CopyPlace::path() const
 {
     return QFile::decodeName(native());
-}
-
-mode_t kept_mode(const struct stat &source, const struct stat &made)
-{
-    mode_t mode = source.st_mode & 07777;
-    if ((mode & (S_ISUID | S_ISGID)) && (made.st_uid != source.st_uid || made.st_gid != source.st_gid))
-        mode &= ~mode_t(S_ISUID | S_ISGID);
-    return mode;
 }
 
 EntryCopier::EntryCopier(const TreeCopier::Options &options, FsResult &result, const QString &target_text)
@@ -106,11 +99,16 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
     begin(s);
     // Non-blocking, so that a pipe put in the file's place cannot hang the copy.
     UniqueFd in(open_source(s, O_NONBLOCK | O_NOCTTY));
-    struct stat st;
-    if (!in.valid() || ::fstat(in.get(), &st) != 0) {
+    EntryStamp stamp;
+    if (!in.valid()) {
         fail(s, errno);
         return;
     }
+    if (const int error = stamp_of(in.get(), stamp)) {
+        fail(s, error);
+        return;
+    }
+    const struct stat &st = stamp.st;
     if (!S_ISREG(st.st_mode)) {
         in.reset();
         if (S_ISDIR(st.st_mode))
@@ -119,7 +117,7 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
             copy_special(s, t, st);
         return;
     }
-    if (m_options.keep_hard_links && st.st_nlink > 1 && link_again(st, t))
+    if (m_options.keep_hard_links && st.st_nlink > 1 && link_again(stamp, t))
         return;
     UniqueFd out;
     bool cloned = false;
@@ -155,7 +153,8 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
         error = m_content.copy(in.get(), out.get(), st, at_target);
     }
     struct stat made = {};
-    int mode_error = 0;
+    EntryStamp made_stamp;
+    EntryAttributes::Kept kept;
     int times_error = 0;
     if (error == 0) {
         at_target = true;
@@ -163,18 +162,22 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
             error = errno;
         } else {
             const MetadataCalls &calls = metadata_calls();
+            EntryAttributes attributes;
+            attributes.read(in.get());
+            kept = attributes.give(out.get(), st, made, in.get());
             struct timespec times[2];
             file_times(st, times);
-            if (calls.set_mode(out.get(), kept_mode(st, made)) != 0)
-                mode_error = errno;
             if (calls.set_times(out.get(), times) != 0)
                 times_error = errno;
 #ifndef __linux__
             if (m_options.durable && ::fsync(out.get()) != 0)
                 error = errno;
 #endif
-            if (error == 0)
-                error = out.close_checked();
+            // As it stays: a later change of it is someone else's.
+            if (error == 0 && m_options.record)
+                error = stamp_of(out.get(), made_stamp);
+            if (error == 0 && calls.close_file(out.release()) != 0 && errno != EINTR)
+                error = errno;
         }
     }
     if (error != 0) {
@@ -188,13 +191,12 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
         return;
     }
     // The content is whole, so the file stays even where its metadata could not be set.
-    if (mode_error)
-        note(t, FsResult::Problem::PermissionsNotKept, mode_error);
+    EntryAttributes::report(kept, t.path(), m_result);
     if (times_error)
         note(t, FsResult::Problem::TimesNotKept, times_error);
     if (m_options.record) {
-        m_options.record->note_copied(st);
-        m_options.record->note_made(made);
+        m_options.record->note_copied(stamp);
+        m_options.record->note_made(made_stamp);
     }
     if (m_options.keep_hard_links && st.st_nlink > 1)
         m_hard_links.emplace(FileIdentity::of(st), t.native());
@@ -203,9 +205,9 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
 
 // Another name of a file already copied: one more name of its copy. False
 // when that cannot be done here and the file is to be copied instead.
-bool EntryCopier::link_again(const struct stat &st, const CopyPlace &t)
+bool EntryCopier::link_again(const EntryStamp &st, const CopyPlace &t)
 {
-    const auto it = m_hard_links.find(FileIdentity::of(st));
+    const auto it = m_hard_links.find(FileIdentity::of(st.st));
     if (it == m_hard_links.end())
         return false;
     QByteArray leaf;
@@ -221,12 +223,7 @@ bool EntryCopier::link_again(const struct stat &st, const CopyPlace &t)
         fail(t, EEXIST);
         return true;
     }
-    struct stat made;
-    if (m_options.record) {
-        m_options.record->note_copied(st);
-        if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
-            m_options.record->note_made(made);
-    }
+    note_made_at(st, t);
     end();
     return true;
 }
@@ -234,6 +231,8 @@ bool EntryCopier::link_again(const struct stat &st, const CopyPlace &t)
 void EntryCopier::copy_link(const CopyPlace &s, const CopyPlace &t, const struct stat &st)
 {
     begin(s);
+    // Taken before the link is read: a link put in its place afterwards is not this one.
+    const EntryStamp stamp = source_stamp(s, st);
     QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::readlinkat(s.dir, s.name, link.data(), size_t(link.size()));
@@ -251,11 +250,14 @@ void EntryCopier::copy_link(const CopyPlace &s, const CopyPlace &t, const struct
         fail(t, errno);
         return;
     }
+    struct stat made;
+    if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
+        EntryAttributes::report(EntryAttributes::give_at(t.dir, t.name, st, made), t.path(), m_result);
     struct timespec times[2];
     file_times(st, times);
     if (metadata_calls().set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0 && errno != EOPNOTSUPP)
         note(t, FsResult::Problem::TimesNotKept, errno);
-    note_made_at(st, t);
+    note_made_at(stamp, t);
     end();
 }
 
@@ -263,6 +265,7 @@ void EntryCopier::copy_link(const CopyPlace &s, const CopyPlace &t, const struct
 void EntryCopier::copy_special(const CopyPlace &s, const CopyPlace &t, const struct stat &st)
 {
     begin(s);
+    const EntryStamp stamp = source_stamp(s, st);
 #ifdef __APPLE__
     const int made = S_ISFIFO(st.st_mode) ? ::mkfifo(t.native().constData(), 0600) : (errno = ENOTSUP, -1);
 #else
@@ -278,23 +281,32 @@ void EntryCopier::copy_special(const CopyPlace &s, const CopyPlace &t, const str
         return;
     }
     const MetadataCalls &calls = metadata_calls();
+    EntryAttributes::report(EntryAttributes::give_at(t.dir, t.name, st, now), t.path(), m_result);
     struct timespec times[2];
     file_times(st, times);
-    if (calls.set_mode_at(t.dir, t.name, kept_mode(st, now), 0) != 0)
-        note(t, FsResult::Problem::PermissionsNotKept, errno);
     if (calls.set_times_at(t.dir, t.name, times, AT_SYMLINK_NOFOLLOW) != 0)
         note(t, FsResult::Problem::TimesNotKept, errno);
-    note_made_at(st, t);
+    note_made_at(stamp, t);
     end();
 }
 
-void EntryCopier::note_made_at(const struct stat &source, const CopyPlace &t)
+void EntryCopier::note_made_at(const EntryStamp &source, const CopyPlace &t)
 {
     if (!m_options.record)
         return;
     m_options.record->note_copied(source);
-    struct stat made;
-    if (::fstatat(t.dir, t.name, &made, AT_SYMLINK_NOFOLLOW) == 0)
+    EntryStamp made;
+    if (stamp_at(t.dir, t.name, AT_SYMLINK_NOFOLLOW, made) == 0)
         m_options.record->note_made(made);
+}
+
+// What a move notes of a source that is no regular file: taken again with the
+// birth time, or stat's own answer where that cannot be had.
+EntryStamp EntryCopier::source_stamp(const CopyPlace &s, const struct stat &st) const
+{
+    EntryStamp stamp;
+    if (!m_options.record || stamp_at(s.dir, s.name, m_follow ? 0 : AT_SYMLINK_NOFOLLOW, stamp) != 0)
+        stamp.st = st;
+    return stamp;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/contentcopy.h"
+#include "fs/entrystamp.h"
 #include "fs/fileidentity.h"
 #include "fs/fsresult.h"
 #include "fs/treecopier.h"
@@ -25,10 +26,6 @@ struct CopyPlace
     QByteArray native() const;
     QString path() const;
 };
-
-// The bits a copy may keep: set-user-ID and set-group-ID only where the copy
-// has the source's owner and group, as anything else would hand out rights.
-mode_t kept_mode(const struct stat &source, const struct stat &made);
 
 // Copies the entries of a tree that are not folders, each named relative to
 // open folders: a file with its content and metadata (or as one more name of
@@ -57,10 +54,12 @@ public:
     void note(const CopyPlace &place, FsResult::Problem problem, int error);
 
 private:
-    bool link_again(const struct stat &st, const CopyPlace &t);
+    bool link_again(const EntryStamp &st, const CopyPlace &t);
     void copy_link(const CopyPlace &s, const CopyPlace &t, const struct stat &st);
     void copy_special(const CopyPlace &s, const CopyPlace &t, const struct stat &st);
-    void note_made_at(const struct stat &source, const CopyPlace &t);
+    // Where the copy is part of a move, notes the source and what was made at `t`.
+    void note_made_at(const EntryStamp &source, const CopyPlace &t);
+    EntryStamp source_stamp(const CopyPlace &s, const struct stat &st) const;
 
     const TreeCopier::Options m_options;
     const bool m_follow;

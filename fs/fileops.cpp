@@ -1,5 +1,7 @@
 #include "fs/fileops.h"
 
+#include "fs/copyrecord.h"
+#include "fs/entrystamp.h"
 #include "fs/movebatch.h"
 #include "fs/pathchecks.h"
 #include "fs/posixio.h"
@@ -25,6 +27,16 @@ FsResult check_paths(const QString &source, const QString &target)
     return FsResult();
 }
 
+// stat of a path of any length, links followed.
+bool followed_stat(const QString &path, struct stat &st)
+{
+    QByteArray leaf;
+    const int parent = open_parent(QFile::encodeName(path), leaf);
+    const bool found = parent != -1 && ::fstatat(parent, leaf.constData(), &st, 0) == 0;
+    close_parent(parent);
+    return found;
+}
+
 } // namespace
 
 FsResult copy_item(const QString &source, const QString &target, FsProgress *progress)
@@ -35,13 +47,34 @@ FsResult copy_item(const QString &source, const QString &target, FsProgress *pro
     TreeCopier::Options options;
     options.links = TreeCopier::Links::Follow;
     options.progress = progress;
-    return TreeCopier(options).copy(source, target);
+    // Only a copy that can be cancelled needs to know what it made.
+    CopyRecord made;
+    if (progress)
+        options.record = &made;
+    FsResult result = TreeCopier(options).copy(source, target);
+    if (!result.cancelled())
+        return result;
+    // An unfinished folder would pass for the whole one: what the copy made of it
+    // goes again. The source is untouched, so nothing is lost.
+    QByteArray leaf;
+    const QByteArray native = QFile::encodeName(target);
+    const int parent = open_parent(native, leaf);
+    EntryStamp st;
+    const bool made_any = parent != -1 && stamp_at(parent, leaf.constData(), AT_SYMLINK_NOFOLLOW, st) == 0
+        && made.was_made(st);
+    close_parent(parent);
+    if (made_any) {
+        TreeRemover::Guard guard{[&made](const EntryStamp &entry) { return made.was_made(entry); },
+                                 [&made](const EntryStamp &entry) { made.note_name_removed(entry); }};
+        result.add(TreeRemover(guard).remove(target));
+    }
+    return result;
 }
 
 FsResult copy_file(const QString &source, const QString &target, FsProgress *progress)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(source).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (followed_stat(source, st) && S_ISDIR(st.st_mode))
         return FsResult::failure(source, EISDIR);
     return copy_item(source, target, progress);
 }
@@ -49,7 +82,7 @@ FsResult copy_file(const QString &source, const QString &target, FsProgress *pro
 FsResult copy_folder(const QString &source, const QString &target, FsProgress *progress)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(source).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+    if (followed_stat(source, st) && !S_ISDIR(st.st_mode))
         return FsResult::failure(source, ENOTDIR);
     return copy_item(source, target, progress);
 }

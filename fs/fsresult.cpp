@@ -39,6 +39,13 @@ QString problem_text(const FsResult::Failure &f)
         return QStringLiteral("copied, but its permissions could not be kept");
     case Problem::TimesNotKept:
         return QStringLiteral("copied, but its times could not be kept");
+    case Problem::GroupNotKept:
+        return QStringLiteral("copied, but its group could not be kept");
+    case Problem::AttributesNotKept:
+        return QStringLiteral("copied, but its extended attributes could not be kept");
+    case Problem::AclNotKept:
+        return QStringLiteral("copied, but its access control list could not be kept; "
+                              "it has only the permissions that the list gave everyone");
     case Problem::MountPoint:
         return QStringLiteral("another volume is mounted here; it was left in place");
     case Problem::ChangedDuringMove:
@@ -101,6 +108,21 @@ void FsResult::add(const FsResult &other)
 const QList<FsResult::Failure> &FsResult::failures() const
 {
     return m_failures;
+}
+
+bool FsResult::metadata_only(Problem problem)
+{
+    return problem == Problem::PermissionsNotKept || problem == Problem::TimesNotKept
+        || problem == Problem::GroupNotKept || problem == Problem::AttributesNotKept || problem == Problem::AclNotKept;
+}
+
+bool FsResult::content_whole() const
+{
+    for (const Failure &f : m_failures) {
+        if (!metadata_only(f.problem))
+            return false;
+    }
+    return true;
 }
 
 FsResult::MoveState FsResult::move_state() const

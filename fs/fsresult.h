@@ -16,6 +16,9 @@ public:
         LinkCycle,          // a link leading back to a folder the copy is in or makes
         PermissionsNotKept, // the content is complete, the mode could not be set
         TimesNotKept,       // the content is complete, the times could not be set
+        GroupNotKept,       // the content is complete, the group could not be set
+        AttributesNotKept,  // the content is complete, extended attributes could not be set
+        AclNotKept,         // the content is complete, the ACL could not be set; access narrowed instead
         MountPoint,         // another volume is mounted there; not entered
         ChangedDuringMove,  // appeared or changed after it was copied; left in place
         Replaced,           // a folder moved or swapped while it was worked on
@@ -52,6 +55,10 @@ public:
     void add(const QString &path, Problem problem, int error = 0);
     void add(const FsResult &other);
     const QList<Failure> &failures() const;
+    // Whether every item's content arrived whole: only metadata that could not
+    // be kept (permissions, times, group, attributes, ACLs) is reported.
+    bool content_whole() const;
+    static bool metadata_only(Problem problem);
 
     MoveState move_state() const;
     void set_move_state(MoveState state, const QString &source, const QString &target);

@@ -1,6 +1,7 @@
 #include "fs/movebatch.h"
 
 #include "fs/copyrecord.h"
+#include "fs/entrystamp.h"
 #include "fs/fsprogress.h"
 #include "fs/pathchecks.h"
 #include "fs/posixio.h"
@@ -70,15 +71,12 @@ QString folder_of(const QString &path)
     return slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
 }
 
-// Whether some content did not arrive; permissions or times that could not be
-// kept leave the copy whole.
-bool content_missing(const FsResult &copied)
+// Removal that takes only what `record` says, each entry checked again just
+// before it goes.
+TreeRemover::Guard only(CopyRecord *record, bool (CopyRecord::*check)(const EntryStamp &) const)
 {
-    for (const FsResult::Failure &f : copied.failures()) {
-        if (f.problem != FsResult::Problem::PermissionsNotKept && f.problem != FsResult::Problem::TimesNotKept)
-            return true;
-    }
-    return false;
+    return {[record, check](const EntryStamp &entry) { return (record->*check)(entry); },
+            [record](const EntryStamp &entry) { record->note_name_removed(entry); }};
 }
 
 } // namespace
@@ -158,17 +156,17 @@ FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target,
     options.progress = m_progress;
     options.record = made.get();
     FsResult copied = TreeCopier(options).copy(source, target);
-    if (!copied.cancelled() && !content_missing(copied)) {
+    if (!copied.cancelled() && copied.content_whole()) {
         record = std::move(made);
         return copied;
     }
-    // Undone: only what this move made goes, so a target that was there already stays.
-    struct stat st;
-    const bool made_any = ::lstat(to_path.constData(), &st) == 0 && made->was_made(st);
+    // Undone: only what this move made goes, so a target that was there already
+    // stays. Looked at relative to its folder, which works at any depth.
+    const Parent to(to_path);
+    EntryStamp st;
+    const bool made_any = to.valid() && stamp_at(to.fd(), to.leaf(), AT_SYMLINK_NOFOLLOW, st) == 0 && made->was_made(st);
     if (made_any) {
-        const CopyRecord *what = made.get();
-        const FsResult undone = TreeRemover([what](const struct stat &entry) { return what->was_made(entry); })
-                                    .remove(target);
+        const FsResult undone = TreeRemover(only(made.get(), &CopyRecord::was_made)).remove(target);
         copied.add(undone);
         copied.set_move_state(undone.ok() ? FsResult::MoveState::Undone : FsResult::MoveState::PartlyUndone,
                               source, target);
@@ -223,9 +221,7 @@ void MoveBatch::remove_sources()
     for (Copied &c : m_copied) {
         if (!c.record)
             continue;
-        const CopyRecord *what = c.record.get();
-        const FsResult removed = TreeRemover([what](const struct stat &entry) { return what->was_copied(entry); })
-                                     .remove(c.source);
+        const FsResult removed = TreeRemover(only(c.record.get(), &CopyRecord::was_copied)).remove(c.source);
         if (!removed.ok()) {
             FsResult &result = m_results[c.index];
             result.add(removed);

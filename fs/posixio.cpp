@@ -15,6 +15,9 @@
 #ifdef __linux__
 #include <sys/sysmacros.h>
 #endif
+#ifdef __APPLE__
+#include <stdio.h>
+#endif
 
 namespace {
 
@@ -275,4 +278,23 @@ int collect_ancestors(int fd, FileIdentitySet &ancestors)
         current = std::move(up);
         from = current.get();
     }
+}
+
+int rename_no_replace_at(int from_dir, const char *from, int to_dir, const char *to)
+{
+#if defined(__APPLE__)
+    if (::renameatx_np(from_dir, from, to_dir, to, RENAME_EXCL) == 0)
+        return 0;
+    return errno == ENOTSUP || errno == EINVAL ? ENOTSUP : errno;
+#elif defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? ENOTSUP : errno;
+#else
+    Q_UNUSED(from_dir);
+    Q_UNUSED(from);
+    Q_UNUSED(to_dir);
+    Q_UNUSED(to);
+    return ENOTSUP;
+#endif
 }

@@ -74,5 +74,9 @@ int reopen_parent(int child, const struct stat &expected, bool &replaced);
 // Returns 0 or the errno of a failed step; the ones found until then stay.
 int collect_ancestors(int fd, FileIdentitySet &ancestors);
 
+// Renames in one step, never replacing what is at `to`. Returns 0 or errno;
+// ENOTSUP where the volume or system cannot rename without replacing.
+int rename_no_replace_at(int from_dir, const char *from, int to_dir, const char *to);
+
 // The flags that open a folder for listing, relative to its parent, never through a link.
 constexpr int folder_open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "fs/fsresult.h"
+
 #include <QString>
 
 // Moves an item to the platform's Trash, from which the desktop can restore it:
 // on Linux the freedesktop Trash of the item's own volume. Where no usable Trash
-// can be reached it fails and leaves the item where it is; it never deletes.
-bool move_to_trash(const QString &path);
+// can be reached it fails, says why, and leaves the item where it is; it never
+// deletes.
+FsResult move_to_trash(const QString &path);

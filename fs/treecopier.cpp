@@ -1,7 +1,9 @@
 #include "fs/treecopier.h"
 
 #include "fs/copyrecord.h"
+#include "fs/entryattributes.h"
 #include "fs/entrycopier.h"
+#include "fs/entrystamp.h"
 #include "fs/fileidentity.h"
 #include "fs/fsprogress.h"
 #include "fs/metadatacalls.h"
@@ -77,6 +79,7 @@ private:
         struct stat st;        // the source folder when it was entered
         struct stat target_st; // the folder made for it
         bool via_link = false; // entered through a symbolic link in its parent
+        EntryAttributes attributes; // the source's, given to the copy with its mode
         QByteArray subfolders; // names still to enter: a byte that is 1 for a link, the name, a zero
         qsizetype next = 0;
     };
@@ -92,18 +95,19 @@ private:
     {
         m_entries.begin(s);
         UniqueFd in(m_entries.open_source(s, O_DIRECTORY));
-        struct stat st;
-        if (!in.valid() || ::fstat(in.get(), &st) != 0) {
+        EntryStamp stamp;
+        if (!in.valid() || (errno = stamp_of(in.get(), stamp)) != 0) {
             m_entries.fail(s, errno);
             return;
         }
+        const struct stat &st = stamp.st;
         // A link below that leads up here or higher would copy the tree forever.
         collect_ancestors(in.get(), m_above);
         struct stat target_st;
         UniqueFd out = make_folder(t, target_st);
         if (!out.valid())
             return;
-        note_entered(st, target_st);
+        note_entered(stamp, out.get());
         push(source, target, std::move(in), std::move(out), st, target_st, false);
         while (!m_stack.empty()) {
             Folder &top = m_stack.back();
@@ -138,12 +142,14 @@ private:
         return fd;
     }
 
-    void note_entered(const struct stat &source, const struct stat &made)
+    void note_entered(const EntryStamp &source, int made_fd)
     {
         if (!m_options.record)
             return;
         m_options.record->note_copied(source);
-        m_options.record->note_made(made);
+        EntryStamp made;
+        if (stamp_of(made_fd, made) == 0)
+            m_options.record->note_made(made);
     }
 
     void enter(size_t parent_index, const char *name, bool via_link)
@@ -153,11 +159,12 @@ private:
         const CopyPlace t{parent.target_fd.get(), name, &parent.target};
         m_entries.begin(s);
         UniqueFd in(m_entries.open_source(s, O_DIRECTORY));
-        struct stat st;
-        if (!in.valid() || ::fstat(in.get(), &st) != 0) {
+        EntryStamp stamp;
+        if (!in.valid() || (errno = stamp_of(in.get(), stamp)) != 0) {
             m_entries.fail(s, errno);
             return;
         }
+        const struct stat &st = stamp.st;
         const FileIdentity id = FileIdentity::of(st);
         if (m_made_folders.count(id)) {
             // The copy being made, inside its own source: left out. A link to it
@@ -174,7 +181,7 @@ private:
         UniqueFd out = make_folder(t, target_st);
         if (!out.valid())
             return;
-        note_entered(st, target_st);
+        note_entered(stamp, out.get());
         const size_t length = std::strlen(name);
         QByteArray source = join_native(parent.source, name, length);
         QByteArray target = join_native(parent.target, name, length);
@@ -202,6 +209,7 @@ private:
         f.st = st;
         f.target_st = target_st;
         f.via_link = via_link;
+        f.attributes.read(f.source_fd.get());
         m_on_path.insert(FileIdentity::of(st));
 
         QByteArray entries;
@@ -291,8 +299,7 @@ private:
         struct timespec times[2];
         file_times(f.st, times);
         const QString path = QFile::decodeName(f.target);
-        if (calls.set_mode(f.target_fd.get(), kept_mode(f.st, f.target_st)) != 0)
-            m_result.add(path, FsResult::Problem::PermissionsNotKept, errno);
+        EntryAttributes::report(f.attributes.give(f.target_fd.get(), f.st, f.target_st, f.source_fd.get()), path, m_result);
         if (calls.set_times(f.target_fd.get(), times) != 0)
             m_result.add(path, FsResult::Problem::TimesNotKept, errno);
 #ifndef __linux__

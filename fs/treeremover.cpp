@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -20,36 +21,54 @@ namespace {
 // descriptors, and get them again through ".." on the way up.
 constexpr size_t open_depth = 64;
 
+// A name in the entry's own folder that nothing else uses: the entry is held
+// there between its last check and its removal.
+QByteArray private_name()
+{
+    static std::atomic<unsigned> counter{0};
+    return ".vantrel-removing-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter.fetch_add(1));
+}
+
+// The entry renamed is the one that was checked: no other entry took its name
+// in between. Its change time moved with the rename itself.
+bool same_entry(const EntryStamp &checked, const EntryStamp &now)
+{
+    return checked.st.st_dev == now.st.st_dev && checked.st.st_ino == now.st.st_ino
+        && (checked.st.st_mode & S_IFMT) == (now.st.st_mode & S_IFMT) && checked.st.st_size == now.st.st_size
+        && same_time(checked.mtime(), now.mtime())
+        && (!checked.has_birth || !now.has_birth || same_time(checked.birth, now.birth));
+}
+
 class RemoveRun
 {
 public:
-    RemoveRun(const TreeRemover::Filter &only, FsProgress *progress) : m_only(only), m_progress(progress) {}
+    RemoveRun(const TreeRemover::Guard &guard, FsProgress *progress) : m_guard(guard), m_progress(progress) {}
 
     FsResult run(const QByteArray &path)
     {
-        QByteArray leaf;
-        const int parent = open_parent(path, leaf);
-        if (parent == -1) {
-            m_result.add(QFile::decodeName(path), errno);
+        // The folder that really holds the item, whose private names are its own.
+        qsizetype end = path.size();
+        while (end > 1 && path.at(end - 1) == '/')
+            --end;
+        const QByteArray leaf = path.mid(path.lastIndexOf('/', end - 1) + 1, end - path.lastIndexOf('/', end - 1) - 1);
+        UniqueFd holder(open_containing_folder(path));
+        if (!holder.valid() || leaf.isEmpty()) {
+            m_result.add(QFile::decodeName(path), holder.valid() ? EINVAL : errno);
             return m_result;
         }
-        struct stat st;
-        if (::fstatat(parent, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            m_result.add(QFile::decodeName(path), errno);
-        } else if (m_only && !m_only(st)) {
+        const int parent = holder.get();
+        EntryStamp entry;
+        if (const int error = stamp_at(parent, leaf.constData(), AT_SYMLINK_NOFOLLOW, entry)) {
+            m_result.add(QFile::decodeName(path), error);
+        } else if (guarded() && !m_guard.allows(entry)) {
             m_result.add(QFile::decodeName(path), FsResult::Problem::ChangedDuringMove);
-        } else if (!S_ISDIR(st.st_mode)) {
-            if (::unlinkat(parent, leaf.constData(), 0) != 0)
-                m_result.add(QFile::decodeName(path), errno);
-            else
+        } else if (!S_ISDIR(entry.st.st_mode)) {
+            if (remove_entry(parent, leaf.constData(), entry, path))
                 removed();
-        } else if (remove_below(parent, leaf.constData(), st, path)) {
-            if (::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) != 0)
-                m_result.add(QFile::decodeName(path), errno);
-            else
+        } else if (remove_below(parent, leaf.constData(), entry.st, path)) {
+            if (remove_folder(parent, leaf.constData(), entry.st, path))
                 removed();
         }
-        close_parent(parent);
         return m_result;
     }
 
@@ -64,6 +83,110 @@ private:
         const char *entered = nullptr; // the sub-folder being removed, within `subfolders`
         bool failed = false;           // something below stays, so this folder cannot go
     };
+
+    bool guarded() const { return bool(m_guard.allows); }
+
+    // Takes `name` out of `dir` under a private name, which then holds `checked`
+    // and nothing else. Returns the name, or an empty one after reporting why.
+    // Where the volume cannot rename without replacing, the name is used as it is.
+    QByteArray hold(int dir, const char *name, const EntryStamp &checked, const QByteArray &path)
+    {
+        QByteArray held;
+        int error = EEXIST;
+        for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+            held = private_name();
+            error = rename_no_replace_at(dir, name, dir, held.constData());
+        }
+        if (error == ENOTSUP)
+            return QByteArray(name);
+        if (error != 0) {
+            m_result.add(QFile::decodeName(path), error);
+            return QByteArray();
+        }
+        EntryStamp now;
+        if (stamp_at(dir, held.constData(), AT_SYMLINK_NOFOLLOW, now) == 0 && same_entry(checked, now))
+            return held;
+        // Another entry took the name after the check: it goes back, untouched.
+        put_back(dir, held, name, path);
+        m_result.add(QFile::decodeName(path), FsResult::Problem::ChangedDuringMove);
+        return QByteArray();
+    }
+
+    void put_back(int dir, const QByteArray &held, const char *name, const QByteArray &path)
+    {
+        const int error = rename_no_replace_at(dir, held.constData(), dir, name);
+        if (error == 0 || error == ENOTSUP)
+            return;
+        // The name was taken again meanwhile: the entry stays under the private name.
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray held_path = slash < 0 ? held : path.left(slash + 1) + held;
+        m_result.add(QFile::decodeName(held_path), error);
+    }
+
+    // Removes an entry that is not a folder. True when it went.
+    bool remove_entry(int dir, const char *name, const EntryStamp &checked, const QByteArray &path)
+    {
+        if (!guarded()) {
+            if (::unlinkat(dir, name, 0) == 0)
+                return true;
+            m_result.add(QFile::decodeName(path), errno);
+            return false;
+        }
+        if (TreeRemover::checked_hook())
+            TreeRemover::checked_hook()(QFile::decodeName(path));
+        const QByteArray held = hold(dir, name, checked, path);
+        if (held.isEmpty())
+            return false;
+        // A file of several names changes for its other names when one goes.
+        UniqueFd other_names;
+#ifdef O_PATH
+        if (checked.st.st_nlink > 1 && m_guard.name_removed)
+            other_names.reset(::openat(dir, held.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+#endif
+        if (::unlinkat(dir, held.constData(), 0) != 0) {
+            const int error = errno;
+            if (held != name)
+                put_back(dir, held, name, path);
+            m_result.add(QFile::decodeName(path), error);
+            return false;
+        }
+        EntryStamp after;
+        if (other_names.valid() && stamp_of(other_names.get(), after) == 0)
+            m_guard.name_removed(after);
+        return true;
+    }
+
+    // Removes an emptied folder, the one that was entered as `entered`.
+    bool remove_folder(int dir, const char *name, const struct stat &entered, const QByteArray &path)
+    {
+        if (!guarded()) {
+            if (::unlinkat(dir, name, AT_REMOVEDIR) == 0)
+                return true;
+            m_result.add(QFile::decodeName(path), errno);
+            return false;
+        }
+        EntryStamp checked;
+        checked.st = entered;
+        if (const int error = stamp_at(dir, name, AT_SYMLINK_NOFOLLOW, checked)) {
+            m_result.add(QFile::decodeName(path), error);
+            return false;
+        }
+        if (checked.st.st_dev != entered.st_dev || checked.st.st_ino != entered.st_ino) {
+            m_result.add(QFile::decodeName(path), FsResult::Problem::Replaced);
+            return false;
+        }
+        const QByteArray held = hold(dir, name, checked, path);
+        if (held.isEmpty())
+            return false;
+        if (::unlinkat(dir, held.constData(), AT_REMOVEDIR) != 0) {
+            const int error = errno;
+            if (held != name)
+                put_back(dir, held, name, path);
+            m_result.add(QFile::decodeName(path), error);
+            return false;
+        }
+        return true;
+    }
 
     // Empties the folder `name` in `parent`; true when nothing below it stays.
     bool remove_below(int parent, const char *name, const struct stat &seen, const QByteArray &path)
@@ -112,10 +235,18 @@ private:
             parent.failed = true;
             return;
         }
-        if (m_only && !m_only(st.st)) {
-            m_result.add(QFile::decodeName(path), FsResult::Problem::ChangedDuringMove);
-            parent.failed = true;
-            return;
+        if (guarded()) {
+            EntryStamp stamp;
+            if (const int error = stamp_of(fd.get(), stamp)) {
+                m_result.add(QFile::decodeName(path), error);
+                parent.failed = true;
+                return;
+            }
+            if (!m_guard.allows(stamp)) {
+                m_result.add(QFile::decodeName(path), FsResult::Problem::ChangedDuringMove);
+                parent.failed = true;
+                return;
+            }
         }
         parent.entered = name;
         if (m_stack.size() >= open_depth)
@@ -141,16 +272,16 @@ private:
             }
         }
         const bool failed = child.failed || m_aborted;
+        const struct stat child_st = child.st.st;
+        const QByteArray child_path = child.path;
         m_stack.pop_back();
         Folder &holder = m_stack.back();
-        if (failed) {
+        if (failed)
             holder.failed = true;
-        } else if (::unlinkat(holder.fd.get(), holder.entered, AT_REMOVEDIR) != 0) {
-            m_result.add(join_native_to_path(holder.path, holder.entered), errno);
+        else if (!remove_folder(holder.fd.get(), holder.entered, child_st, child_path))
             holder.failed = true;
-        } else {
+        else
             removed();
-        }
     }
 
     void removed()
@@ -181,17 +312,17 @@ private:
             const size_t length = std::strlen(name);
             p += length + 1;
             bool folder = type == char(DT_DIR);
-            if (type == char(DT_UNKNOWN) || (m_only && !folder)) {
-                struct stat entry;
-                if (::fstatat(f.fd.get(), name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-                    if (errno != ENOENT) {
-                        m_result.add(join_native_to_path(f.path, name), errno);
+            EntryStamp entry;
+            if (type == char(DT_UNKNOWN) || (guarded() && !folder)) {
+                if (const int error = stamp_at(f.fd.get(), name, AT_SYMLINK_NOFOLLOW, entry)) {
+                    if (error != ENOENT) {
+                        m_result.add(join_native_to_path(f.path, name), error);
                         f.failed = true;
                     }
                     continue;
                 }
-                folder = S_ISDIR(entry.st_mode);
-                if (!folder && m_only && !m_only(entry)) {
+                folder = S_ISDIR(entry.st.st_mode);
+                if (!folder && guarded() && !m_guard.allows(entry)) {
                     m_result.add(join_native_to_path(f.path, name), FsResult::Problem::ChangedDuringMove);
                     f.failed = true;
                     continue;
@@ -199,16 +330,15 @@ private:
             }
             if (folder) {
                 f.subfolders.append(name, qsizetype(length) + 1);
-            } else if (::unlinkat(f.fd.get(), name, 0) != 0) {
-                m_result.add(join_native_to_path(f.path, name), errno);
-                f.failed = true;
-            } else {
+            } else if (remove_entry(f.fd.get(), name, entry, join_native(f.path, name, length))) {
                 removed();
+            } else {
+                f.failed = true;
             }
         }
     }
 
-    const TreeRemover::Filter &m_only;
+    const TreeRemover::Guard &m_guard;
     FsProgress *m_progress;
     FsResult m_result;
     std::vector<Folder> m_stack;
@@ -217,13 +347,19 @@ private:
 
 } // namespace
 
-TreeRemover::TreeRemover(Filter only, FsProgress *progress)
-    : m_only(std::move(only)), m_progress(progress)
+TreeRemover::TreeRemover(Guard guard, FsProgress *progress)
+    : m_guard(std::move(guard)), m_progress(progress)
 {
+}
+
+std::function<void(const QString &)> &TreeRemover::checked_hook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
 }
 
 FsResult TreeRemover::remove(const QString &path) const
 {
-    RemoveRun run(m_only, m_progress);
+    RemoveRun run(m_guard, m_progress);
     return run.run(QFile::encodeName(path));
 }

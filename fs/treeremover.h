@@ -1,10 +1,9 @@
 #pragma once
 
+#include "fs/entrystamp.h"
 #include "fs/fsresult.h"
 
 #include <QString>
-
-#include <sys/stat.h>
 
 #include <functional>
 
@@ -17,18 +16,30 @@ class FsProgress;
 class TreeRemover
 {
 public:
-    // Which entries may go, given what lstat says of them now; the others stay
-    // (with every folder above them) and are reported.
-    using Filter = std::function<bool(const struct stat &entry)>;
+    // Which entries may go. Without one, all go; with one, an entry that is not
+    // allowed stays (with every folder above it) and is reported, and each entry
+    // is first renamed to a private name in its folder and removed only if what
+    // was renamed is still the entry that was allowed; otherwise it is renamed
+    // back. A file saved over the entry meanwhile then stays.
+    struct Guard
+    {
+        std::function<bool(const EntryStamp &entry)> allows;
+        // Told of an entry with several names after one of them went.
+        std::function<void(const EntryStamp &entry)> name_removed;
+    };
 
     // With a progress, every removed entry counts, and each folder is named as
     // it is entered; a removal is not cancelled halfway.
-    explicit TreeRemover(Filter only = {}, FsProgress *progress = nullptr);
+    explicit TreeRemover(Guard guard = {}, FsProgress *progress = nullptr);
 
     // Removes what it can and returns every path it could not remove.
     FsResult remove(const QString &path) const;
 
+    // Called with an entry's path once it passed the guard and before it goes:
+    // tests change the entry there, as another program could.
+    static std::function<void(const QString &path)> &checked_hook();
+
 private:
-    Filter m_only;
+    Guard m_guard;
     FsProgress *m_progress;
 };

@@ -191,8 +191,9 @@ void ExplorerPane::delete_selection()
     if (box.exec() != QMessageBox::Yes)
         return;
     for (const QString &path : paths) {
-        if (!move_to_trash(path))
+        const FsResult trashed = move_to_trash(path);
+        if (!trashed.ok())
             show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
-                     QStringLiteral("Could not move %1 to Trash.").arg(path), this);
+                     QStringLiteral("Could not move %1 to Trash.\n%2").arg(path, trashed.message()), this);
     }
 }

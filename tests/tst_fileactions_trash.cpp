@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <unistd.h>
+
 // Move to Trash: the question, the Trash of the desktop, and failures.
 class TestFileActionsTrash : public QObject
 {
@@ -173,8 +176,10 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     const auto confirm = answer_next_dialog(QStringLiteral("Yes"));
     pane->delete_selection();
     QVERIFY(confirm->answered);
-    QCOMPARE(failures, (QStringList{QStringLiteral("Delete Failed|Could not move %1 to Trash.").arg(path("mounted/first.txt")),
-                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.").arg(path("mounted/second.txt"))}));
+    // The volume's own Trash would be at its top, which cannot be written.
+    const QString why = path("mounted/.Trash-%1: ").arg(::geteuid()) + error_text(EROFS);
+    QCOMPARE(failures, (QStringList{QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/first.txt"), why),
+                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/second.txt"), why)}));
     QCOMPARE(read_file(path("volume/first.txt")), QByteArray("1"));
     QCOMPARE(read_file(path("volume/second.txt")), QByteArray("2"));
     QCOMPARE(trashed(), QStringList());

@@ -1,5 +1,6 @@
 #include "fs/fileops.h"
 #include "fs/fsprogress.h"
+#include "fs/metadatacalls.h"
 #include "support/filetree.h"
 #include "support/refusedmetadata.h"
 #include "support/testenvironment.h"
@@ -8,10 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +47,46 @@ QByteArray read_at(const QString &path, off_t at, qsizetype length)
     return n == length ? bytes : QByteArray();
 }
 
+// Replaces the kernel's copy for one test by one that fails its second call as
+// network and FUSE volumes do (EINVAL after some data arrived), or the close of
+// written files by one that reports EIO; put back when this goes.
+class FailingCalls
+{
+public:
+    enum class Which
+    {
+        SecondKernelCopy,
+        Close,
+    };
+    explicit FailingCalls(Which which)
+    {
+        calls().store(0);
+        MetadataCalls &in_use = metadata_calls();
+        if (which == Which::SecondKernelCopy) {
+            in_use.copy_range = [](int in, off_t *in_offset, int out, off_t *out_offset, size_t length, unsigned flags) {
+                if (calls().fetch_add(1) == 1)
+                    return errno = EINVAL, ssize_t(-1);
+                return system_metadata_calls().copy_range(in, in_offset, out, out_offset, length, flags);
+            };
+        } else {
+            in_use.close_file = [](int fd) {
+                calls().fetch_add(1);
+                ::close(fd);
+                return errno = EIO, -1;
+            };
+        }
+    }
+    ~FailingCalls() { metadata_calls() = system_metadata_calls(); }
+    FailingCalls(const FailingCalls &) = delete;
+    FailingCalls &operator=(const FailingCalls &) = delete;
+
+    static std::atomic<int> &calls()
+    {
+        static std::atomic<int> count{0};
+        return count;
+    }
+};
+
 } // namespace
 
 class TestFsFileCopy : public QObject
@@ -60,6 +104,10 @@ private slots:
     void copy_keeps_content_where_metadata_is_refused();
     void copy_reports_progress_and_stops_when_cancelled_data();
     void copy_reports_progress_and_stops_when_cancelled();
+    void kernel_copy_failing_part_way_gives_the_same_bytes_data();
+    void kernel_copy_failing_part_way_gives_the_same_bytes();
+    void failing_close_fails_the_copy_data();
+    void failing_close_fails_the_copy();
 };
 
 void TestFsFileCopy::copy_keeps_holes_data()
@@ -105,9 +153,10 @@ void TestFsFileCopy::copy_clears_set_id_bits_for_another_owner_data()
     QTest::addColumn<uint>("mode");
     QTest::addColumn<uint>("expected");
     QTest::newRow("file of another owner") << false << 1234u << 0u << 04755u << 0755u;
-    QTest::newRow("file of another group") << false << 0u << 1234u << 02755u << 0755u;
+    // The copy keeps the group where it may, and with it the bit.
+    QTest::newRow("file of another group") << false << 0u << 1234u << 02755u << 02755u;
     QTest::newRow("file of the copy's owner and group") << false << 0u << 0u << 06755u << 06755u;
-    QTest::newRow("folder of another group") << true << 0u << 1234u << 02775u << 0775u;
+    QTest::newRow("folder of another group") << true << 0u << 1234u << 02775u << 02775u;
 }
 
 // The copy belongs to whoever copies; set-ID bits would hand that user's rights out.
@@ -284,22 +333,102 @@ void TestFsFileCopy::copy_reports_progress_and_stops_when_cancelled()
     QVERIFY(result.failures().isEmpty());
     QCOMPARE(result.message(), QStringLiteral("Cancelled."));
 
-    const QStringList copied = list_tree(target);
-    qint64 bytes = 0;
-    for (const QString &name : copied) {
-        QVERIFY2(read_file(target + QLatin1Char('/') + name) == contents.value(name), qPrintable(name));
-        bytes += contents.value(name).size();
-    }
+    // The unfinished folder would look complete under the source's name: it goes
+    // whole, and the source stays as it was.
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(list_tree(source), QStringList(contents.keys()));
     for (const QString &path : seen)
         QVERIFY2(path.startsWith(source + QLatin1Char('/')), qPrintable(path));
+    QVERIFY(seen.size() >= 2);
+    const qint64 finished = contents.value(QFileInfo(seen.at(0)).fileName()).size()
+                            + contents.value(QFileInfo(seen.at(1)).fileName()).size();
     if (within_big_file) {
-        QVERIFY(!copied.contains(QStringLiteral("big.bin")));
         QVERIFY(seen.constLast().endsWith(QLatin1String("/big.bin")));
-        QVERIFY(progress.bytes_done() > bytes);
+        QVERIFY(progress.bytes_done() > 0);
     } else {
-        QCOMPARE(copied.size(), 2);
-        QCOMPARE(progress.bytes_done(), bytes);
+        QCOMPARE(progress.bytes_done(), finished);
     }
+}
+
+void TestFsFileCopy::kernel_copy_failing_part_way_gives_the_same_bytes_data()
+{
+    QTest::addColumn<bool>("holes");
+    QTest::newRow("dense file") << false;
+    QTest::newRow("file with holes") << true;
+}
+
+// A 22 MiB image whose copy fails after the first 8 MiB: copied again from the
+// start, never continued at an offset that another call moved.
+void TestFsFileCopy::kernel_copy_failing_part_way_gives_the_same_bytes()
+{
+    QFETCH(bool, holes);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("kernelcopy"));
+    const QString source = work + QStringLiteral("/image.raw");
+    const qint64 mib = 1024 * 1024;
+    QByteArray data(9 * mib, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((i * 7 + i / 4093) & 0xff);
+    if (holes) {
+        QVERIFY(write_sparse(source, 22 * mib, {0, 13 * mib}, data));
+        struct stat st;
+        QVERIFY(::stat(native(source).constData(), &st) == 0);
+        if (qint64(st.st_blocks) * 512 >= st.st_size)
+            QSKIP("this volume keeps no holes");
+    } else {
+        QVERIFY(write_file(source, data + data + data.left(4 * mib)));
+    }
+    const QByteArray expected = read_file(source);
+    QCOMPARE(expected.size(), 22 * mib);
+
+    const QString target = work + QStringLiteral("/copy.raw");
+    FsResult result;
+    {
+        const FailingCalls failing(FailingCalls::Which::SecondKernelCopy);
+        result = copy_item(source, target);
+        if (FailingCalls::calls() < 2)
+            QSKIP("the kernel's copy is not used between these files");
+    }
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QVERIFY(read_file(target) == expected);
+}
+
+void TestFsFileCopy::failing_close_fails_the_copy_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("copy of a file") << "copy";
+    QTest::newRow("move across volumes") << "move";
+}
+
+// A network volume may report a failed write only at close.
+void TestFsFileCopy::failing_close_fails_the_copy()
+{
+    QFETCH(QString, operation);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("closing"));
+    const QString other = work + QStringLiteral("/other");
+    QVERIFY(QDir().mkpath(other));
+    const bool move = operation == QLatin1String("move");
+    std::optional<TestMount> mounted;
+    if (move) {
+        mounted.emplace(TestMount::tmpfs(other, "8m"));
+        SKIP_UNLESS_MOUNTED(*mounted);
+    }
+    const QString source = work + QStringLiteral("/report.txt");
+    QVERIFY(write_file(source, "quarterly figures"));
+
+    const QString target = other + QStringLiteral("/report.txt");
+    FsResult result;
+    {
+        const FailingCalls failing(FailingCalls::Which::Close);
+        result = move ? move_item(source, target) : copy_item(source, target);
+        QVERIFY(FailingCalls::calls() > 0);
+    }
+    QVERIFY(!result.ok());
+    QCOMPARE(result.failures().size(), 1);
+    QCOMPARE(result.failures().first().path, target);
+    QCOMPARE(result.failures().first().error, EIO);
+    QCOMPARE(result.message(), target + QStringLiteral(": ") + error_text(EIO));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(read_file(source), QByteArray("quarterly figures"));
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestFsFileCopy)

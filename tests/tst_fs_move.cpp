@@ -510,7 +510,7 @@ void TestFsMove::batch_moves_each_item_and_stops_when_cancelled()
     QCOMPARE(read_file(mount_point + QStringLiteral("/taken.txt")), QByteArray("theirs"));
 
     QVERIFY(results[2].cancelled());
-    QCOMPARE(results[2].move_state(), FsResult::MoveState::Undone);
+    QVERIFY2(results[2].move_state() == FsResult::MoveState::Undone, qPrintable(results[2].message()));
     QCOMPARE(results[2].message(), QStringLiteral("Cancelled.\nNothing was moved: %1/two is as it was, and what had "
                                                   "been copied to %2/two was removed again.")
                                        .arg(from, mount_point));

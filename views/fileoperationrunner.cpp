@@ -21,18 +21,11 @@ namespace {
 constexpr int dialog_delay_ms = 1000;
 constexpr int refresh_interval_ms = 100;
 
-// Whether the item's content is whole at its target. Permissions or times that
-// could not be kept leave it whole; the item's box still says so.
+// Whether the item's content is whole at its target. Metadata that could not
+// be kept leaves it whole; the item's box still says so.
 bool content_arrived(const FsResult &result)
 {
-    if (result.cancelled() || result.move_state() != FsResult::MoveState::None)
-        return false;
-    for (const FsResult::Failure &failure : result.failures()) {
-        if (failure.problem != FsResult::Problem::PermissionsNotKept
-            && failure.problem != FsResult::Problem::TimesNotKept)
-            return false;
-    }
-    return true;
+    return !result.cancelled() && result.move_state() == FsResult::MoveState::None && result.content_whole();
 }
 
 QString last_component(const QString &path)

@@ -1,6 +1,8 @@
 #include "support/testmount.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +17,7 @@ TestMount::TestMount(const QString &dir)
 }
 
 TestMount::TestMount(TestMount &&other) noexcept
-    : m_dir(std::move(other.m_dir)), m_mounted(other.m_mounted), m_error(other.m_error)
+    : m_dir(std::move(other.m_dir)), m_mounted(other.m_mounted), m_error(other.m_error), m_reason(std::move(other.m_reason))
 {
     other.m_mounted = false;
 }
@@ -31,6 +33,56 @@ TestMount TestMount::tmpfs(const QString &dir, const char *size, Access access)
 #else
     Q_UNUSED(size);
     Q_UNUSED(access);
+    m.m_error = ENOTSUP;
+#endif
+    return m;
+}
+
+TestMount TestMount::ramfs(const QString &dir)
+{
+    TestMount m(dir);
+#ifdef __linux__
+    m.m_mounted = ::mount("ramfs", m.m_dir.constData(), "ramfs", 0, nullptr) == 0;
+    m.m_error = m.m_mounted ? 0 : errno;
+#else
+    m.m_error = ENOTSUP;
+#endif
+    return m;
+}
+
+TestMount TestMount::ext4_image(const QString &image, const QString &dir, const QString &options)
+{
+    TestMount m(dir);
+#ifdef __linux__
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"), {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (mkfs.isEmpty()) {
+        m.m_reason = "mkfs.ext4 is not installed (package e2fsprogs): this test needs an ext4 volume of its own";
+        return m;
+    }
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(32 * 1024 * 1024)) {
+        m.m_reason = "cannot make the image file " + QFile::encodeName(image);
+        return m;
+    }
+    file.close();
+    // 256-byte inodes, which have room for birth times and nanoseconds.
+    QProcess make;
+    make.start(mkfs, {"-q", "-F", "-I", "256", image});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0) {
+        m.m_reason = "mkfs.ext4 failed: " + make.readAllStandardError().trimmed();
+        return m;
+    }
+    QStringList args{QStringLiteral("-o"), QStringLiteral("loop") + (options.isEmpty() ? QString() : "," + options),
+                     QStringLiteral("-t"), QStringLiteral("ext4"), image, dir};
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), args);
+    m.m_mounted = mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    if (!m.m_mounted)
+        m.m_reason = "mounting an ext4 image through a loop device was refused (" + mount.readAllStandardError().trimmed()
+            + "): this test needs root and loop devices";
+#else
+    Q_UNUSED(image);
+    Q_UNUSED(options);
     m.m_error = ENOTSUP;
 #endif
     return m;
@@ -73,6 +125,8 @@ bool TestMount::mounted() const
 
 QByteArray TestMount::skip_reason() const
 {
+    if (!m_reason.isEmpty())
+        return m_reason;
     return "mounting was refused (" + QByteArray(std::strerror(m_error))
         + "): this test needs a volume of its own, which needs root or CAP_SYS_ADMIN";
 }

@@ -18,6 +18,12 @@ public:
 
     // A fresh tmpfs at `dir`, of `size` as mount takes it ("1m", "8m").
     static TestMount tmpfs(const QString &dir, const char *size, Access access = Access::ReadWrite);
+    // A ramfs at `dir`: a volume that takes no extended attributes and no ACLs.
+    static TestMount ramfs(const QString &dir);
+    // A small ext4 file system made in the file `image` and mounted at `dir`
+    // through a loop device: inode numbers that are handed out again, birth
+    // times, ACLs. `options` as mount takes them ("noacl"), or empty.
+    static TestMount ext4_image(const QString &image, const QString &dir, const QString &options = QString());
     // `folder` seen a second time at `dir`.
     static TestMount bind(const QString &folder, const QString &dir, Access access = Access::ReadWrite);
 
@@ -36,6 +42,7 @@ private:
     QByteArray m_dir;
     bool m_mounted = false;
     int m_error = 0;
+    QByteArray m_reason; // why it was refused, where no errno says it
 };
 
 // Skips the calling test function when the mount was refused.
