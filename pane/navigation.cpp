@@ -1,6 +1,7 @@
 // Every change of a pane's folder, its history, and the handlers that lead to it.
 #include "pane/explorerpane.h"
 
+#include "pane/foldernotice.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "views/explorerproxymodel.h"
 #include "views/filetableview.h"
@@ -51,6 +52,7 @@ void ExplorerPane::navigate(const QString &raw_path)
     const QModelIndex view_root = proxy_model->mapFromFileSystem(source_index);
     for (QAbstractItemView *view : views())
         view->setRootIndex(view_root);
+    folder_notice->show_for(path);
 
     if (!updating_history) {
         if (history_index < history.size() - 1)

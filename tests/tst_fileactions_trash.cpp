@@ -77,6 +77,8 @@ void TestFileActionsTrash::question_names_the_items_data()
                               << "Are you sure you want to move 'notes.txt' to the Trash?";
     QTest::newRow("markup in the name") << "icons" << QStringList{"<b>x<b>.txt"}
                                         << "Are you sure you want to move '<b>x<b>.txt' to the Trash?";
+    QTest::newRow("line break and reversing characters") << "list" << QStringList{QString::fromUtf8("two\nlines\xE2\x80\xAE" "fdp.exe")}
+                                                         << "Are you sure you want to move 'two\\nlines\\u202Efdp.exe' to the Trash?";
     QTest::newRow("three items") << "ordered" << QStringList{"a.txt", "b.txt", "c"}
                                  << "Are you sure you want to move 3 item(s) to the Trash?";
 }
@@ -152,11 +154,12 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     QVERIFY(QDir(work).mkpath(QStringLiteral("mounted")));
     QVERIFY(write_file(path("volume/first.txt"), "1"));
     QVERIFY(write_file(path("volume/second.txt"), "2"));
+    QVERIFY(write_file(path("volume/third\nline.txt"), "3"));
     const TestMount mounted = TestMount::bind(path("volume"), path("mounted"), TestMount::Access::ReadOnly);
     SKIP_UNLESS_MOUNTED(mounted);
     pane->navigate(path("mounted"));
     QVERIFY(wait_for_folder_loaded(window->model, path("mounted")));
-    QVERIFY(select_in(pane, {path("mounted/first.txt"), path("mounted/second.txt")}));
+    QVERIFY(select_in(pane, {path("mounted/first.txt"), path("mounted/second.txt"), path("mounted/third\nline.txt")}));
 
     // Every box with an OK button: the failures, one per item, not the question.
     QStringList failures;
@@ -174,7 +177,8 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     pane->delete_selection();
     QVERIFY(confirm->answered);
     QCOMPARE(failures, (QStringList{QStringLiteral("Delete Failed|Could not move %1 to Trash.").arg(path("mounted/first.txt")),
-                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.").arg(path("mounted/second.txt"))}));
+                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.").arg(path("mounted/second.txt")),
+                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.").arg(path("mounted/third\\nline.txt"))}));
     QCOMPARE(read_file(path("volume/first.txt")), QByteArray("1"));
     QCOMPARE(read_file(path("volume/second.txt")), QByteArray("2"));
     QCOMPARE(trashed(), QStringList());
