@@ -27,6 +27,8 @@ private slots:
     void refused_names_say_why_data();
     void refused_names_say_why();
     void read_only_folder_offers_no_rename();
+    void accepted_names_rename_the_item_data();
+    void accepted_names_rename_the_item();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -135,6 +137,40 @@ void TestRename::read_only_folder_offers_no_rename()
     const QLineEdit *editor = pane->active_view()->findChild<QLineEdit *>();
     QVERIFY(!editor || !editor->isVisible());
     QCOMPARE(entries(path("mounted")), QStringList{"keep.txt"});
+}
+
+void TestRename::accepted_names_rename_the_item_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("new_name");
+    QTest::newRow("free name, detailed") << "list" << "c.txt";
+    QTest::newRow("only the case, matrix") << "icons" << "A.TXT";
+    QTest::newRow("with a reversing character, ordered") << "ordered" << QString::fromUtf8("a\xE2\x80\xAE.txt");
+}
+
+void TestRename::accepted_names_rename_the_item()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, new_name);
+    QVERIFY(write_file(path("a.txt"), "a"));
+    QVERIFY(write_file(path("b.txt"), "b"));
+    pane->set_view_mode(mode);
+    show_folder(work);
+    QVERIFY(select_in(pane, {path("a.txt")}));
+
+    QAbstractItemView *view = pane->active_view();
+    pane->trigger_rename();
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = view->findChild<QLineEdit *>()) && editor->isVisible());
+    editor->setText(new_name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QStringList expected{new_name, QStringLiteral("b.txt")};
+    expected.sort();
+    QTRY_COMPARE(entries(work), expected);
+    QCOMPARE(read_file(path(new_name)), QByteArray("a"));
+    // The views take the new name in.
+    QTRY_VERIFY(pane->proxy_model->mapFromFileSystem(window->model->index(path(new_name))).isValid());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 VANTREL_TEST_MAIN(TestRename)

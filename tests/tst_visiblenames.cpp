@@ -6,6 +6,7 @@
 #include "support/paneclipboard.h"
 #include "support/testenvironment.h"
 #include "support/testmount.h"
+#include "views/dropprompt.h"
 #include "views/explorerproxymodel.h"
 #include "views/fileoperationprogressdialog.h"
 #include "views/fileoperationrunner.h"
@@ -32,6 +33,7 @@ private slots:
     void tooltips_show_hidden_characters();
     void paste_failure_names_the_item_visibly();
     void progress_dialog_names_the_item_visibly();
+    void drop_prompt_names_the_item_visibly();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -134,6 +136,19 @@ void TestVisibleNames::progress_dialog_names_the_item_visibly()
     FileOperationProgressDialog dialog(QStringLiteral("Pasting"), nullptr);
     dialog.show_progress(QString::fromUtf8("a\xE2\x81\xA6" "b\rc\xEF\xBB\xBF"), 0, 2, 0);
     QCOMPARE(dialog.item_text(), QStringLiteral("a\\u2066b\\rc\\uFEFF"));
+}
+
+void TestVisibleNames::drop_prompt_names_the_item_visibly()
+{
+    const QString source = QString::fromUtf8("/from/in\xE2\x80\x8Fside/invoice\xE2\x80\xAE" "fdp.exe");
+    const auto seen = answer_next_dialog(QStringLiteral("No / Cancel"));
+    QCOMPARE(ask_drop_choice(window, {source}, QString::fromUtf8("/to/\xE2\x81\xA7" "x")), DropChoice::Cancel);
+    QVERIFY(seen->answered);
+    QCOMPARE(seen->title, QStringLiteral("File Operation"));
+    QCOMPARE(seen->text, QStringLiteral("How would you like to handle <b>'invoice\\u202Efdp.exe'</b>?"));
+    QCOMPARE(seen->informative_text,
+             QStringLiteral("<p><b>From:</b> <code style='color: #666;'>/from/in\\u200Fside</code></p>"
+                            "<p><b>To:</b> <code style='color: #007aff;'>/to/\\u2067x</code></p>"));
 }
 
 VANTREL_TEST_MAIN(TestVisibleNames)
