@@ -189,6 +189,15 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     }
     for (QAbstractItemView *view : views())
         connect(view, &QWidget::customContextMenuRequested, this, &ExplorerPane::open_context_menu);
+    // The file system gives a renamed item a new entry; it stays the one selected.
+    for (RenameDelegate *delegate : findChildren<RenameDelegate *>()) {
+        connect(delegate, &RenameDelegate::renamed, this, [this](const QString &path) {
+            QTimer::singleShot(0, this, [this, path] {
+                if (QFileInfo(path).path() == current_path)
+                    select_files({path});
+            });
+        });
+    }
 
     path_input->installEventFilter(this);
     search_input->installEventFilter(this);

@@ -170,6 +170,8 @@ void TestRename::accepted_names_rename_the_item()
     QCOMPARE(read_file(path(new_name)), QByteArray("a"));
     // The views take the new name in.
     QTRY_VERIFY(pane->proxy_model->mapFromFileSystem(window->model->index(path(new_name))).isValid());
+    // It is still the item selected, under its new name only.
+    QTRY_COMPARE(selected_in(pane), QStringList{path(new_name)});
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -109,8 +110,11 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     const QString path = files->filePath(proxy->mapToFileSystem(index));
     const QString new_name = line->text();
     const RenameResult result = rename_item(path, new_name);
-    if (result.ok())
+    if (result.ok()) {
+        if (new_name != QFileInfo(path).fileName())
+            emit renamed(QFileInfo(path).path() + QLatin1Char('/') + new_name);
         return;
+    }
     // The box waits until the view has closed the editor: shown from here, its
     // own event loop would run while the view is still committing.
     const QString text = result.message(path, new_name);

@@ -19,6 +19,10 @@ public:
     // results) takes the text as its own.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+signals:
+    // An item was renamed on disk; `path` is its new path.
+    void renamed(const QString &path) const;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
