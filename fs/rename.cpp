@@ -92,6 +92,27 @@ int change_spelling(int dir, const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
+RenameResult::RenameResult(Problem problem, int error)
+    : m_problem(problem)
+    , m_error(error)
+{
+}
+
+bool RenameResult::ok() const
+{
+    return m_problem == Problem::None;
+}
+
+RenameResult::Problem RenameResult::problem() const
+{
+    return m_problem;
+}
+
+int RenameResult::error() const
+{
+    return m_error;
+}
+
 QString RenameResult::message(const QString &path, const QString &new_name) const
 {
     const QString old_name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

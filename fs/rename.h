@@ -23,11 +23,11 @@ public:
     };
 
     RenameResult() = default;
-    RenameResult(Problem problem, int error = 0) : m_problem(problem), m_error(error) {}
+    RenameResult(Problem problem, int error = 0);
 
-    bool ok() const { return m_problem == Problem::None; }
-    Problem problem() const { return m_problem; }
-    int error() const { return m_error; }
+    bool ok() const;
+    Problem problem() const;
+    int error() const;
 
     // What the user reads when renaming the item at `path` to `new_name` failed;
     // names are shown with their invisible characters made visible.

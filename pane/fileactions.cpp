@@ -107,7 +107,8 @@ void ExplorerPane::paste_selection()
     operation.progress_title = QStringLiteral("Pasting");
     operation.error_title = QStringLiteral("Error");
     operation.error_text = [](const QString &source, const FsResult &result) {
-        return QStringLiteral("Failed to paste %1:\n%2").arg(visible_text(QFileInfo(source).fileName()), result.message());
+        return QStringLiteral("Failed to paste %1:\n%2")
+            .arg(visible_text(QFileInfo(source).fileName()), result.message());
     };
     for (const QUrl &url : data->urls()) {
         // Cleaned, so that a folder named with a trailing separator still has its name.

@@ -77,8 +77,9 @@ void TestFileActionsTrash::question_names_the_items_data()
                               << "Are you sure you want to move 'notes.txt' to the Trash?";
     QTest::newRow("markup in the name") << "icons" << QStringList{"<b>x<b>.txt"}
                                         << "Are you sure you want to move '<b>x<b>.txt' to the Trash?";
-    QTest::newRow("line break and reversing characters") << "list" << QStringList{QString::fromUtf8("two\nlines\xE2\x80\xAE" "fdp.exe")}
-                                                         << "Are you sure you want to move 'two\\nlines\\u202Efdp.exe' to the Trash?";
+    QTest::newRow("line break and reversing characters")
+        << "list" << QStringList{QString::fromUtf8("two\nlines\xE2\x80\xAE" "fdp.exe")}
+        << "Are you sure you want to move 'two\\nlines\\u202Efdp.exe' to the Trash?";
     QTest::newRow("three items") << "ordered" << QStringList{"a.txt", "b.txt", "c"}
                                  << "Are you sure you want to move 3 item(s) to the Trash?";
 }

@@ -60,7 +60,8 @@ void TestFsRename::renames_or_says_why_data()
     const QStringList untouched{"a.txt", "b.txt", "folder"};
     QTest::newRow("free name") << "c.txt" << QString() << QStringList{"b.txt", "c.txt", "folder"};
     QTest::newRow("same name") << "a.txt" << QString() << untouched;
-    QTest::newRow("other case, case-sensitive volume") << "A.txt" << QString() << QStringList{"A.txt", "b.txt", "folder"};
+    QTest::newRow("other case, case-sensitive volume")
+        << "A.txt" << QString() << QStringList{"A.txt", "b.txt", "folder"};
     QTest::newRow("taken by a file") << "b.txt" << "A file named 'b.txt' already exists." << untouched;
     QTest::newRow("taken by a folder") << "folder" << "A file named 'folder' already exists." << untouched;
     QTest::newRow("empty") << "" << "A name cannot be empty." << untouched;
@@ -68,14 +69,16 @@ void TestFsRename::renames_or_says_why_data()
     QTest::newRow("into the folder") << "folder/" << "A name cannot contain '/'." << untouched;
     QTest::newRow("dot") << "." << "A name cannot be '.' or '..'." << untouched;
     QTest::newRow("dot dot") << ".." << "A name cannot be '.' or '..'." << untouched;
-    QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "A name cannot contain the character '\\x00'."
-                         << untouched;
+    QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                         << "A name cannot contain the character '\\x00'." << untouched;
     const QString long_name = QString(256, QLatin1Char('n'));
     QTest::newRow("longer than the volume allows")
-        << long_name << QStringLiteral("Could not rename 'a.txt' to '%1': %2").arg(long_name, error_text(ENAMETOOLONG))
+        << long_name
+        << QStringLiteral("Could not rename 'a.txt' to '%1': %2").arg(long_name, error_text(ENAMETOOLONG))
         << untouched;
     QTest::newRow("name with a reversing character")
-        << QString::fromUtf8("b\xE2\x80\xAE.txt") << QString() << QStringList{"b.txt", QString::fromUtf8("b\xE2\x80\xAE.txt"), "folder"};
+        << QString::fromUtf8("b\xE2\x80\xAE.txt") << QString()
+        << QStringList{"b.txt", QString::fromUtf8("b\xE2\x80\xAE.txt"), "folder"};
 }
 
 void TestFsRename::renames_or_says_why()
@@ -101,9 +104,10 @@ void TestFsRename::hard_links_differing_in_case_stay_apart()
 {
     // Two names of one file, which only a volume that ignores case could take for one.
     QVERIFY(write_file(path(QStringLiteral("a")), "a"));
-    QVERIFY(::link(native(path(QStringLiteral("a"))).constData(), native(path(QStringLiteral("A"))).constData()) == 0);
-    const RenameResult result = rename_item(path(QStringLiteral("a")), QStringLiteral("A"));
-    QCOMPARE(result.message(path(QStringLiteral("a")), QStringLiteral("A")), QStringLiteral("A file named 'A' already exists."));
+    const QString a = path(QStringLiteral("a"));
+    QVERIFY(::link(native(a).constData(), native(path(QStringLiteral("A"))).constData()) == 0);
+    const RenameResult result = rename_item(a, QStringLiteral("A"));
+    QCOMPARE(result.message(a, QStringLiteral("A")), QStringLiteral("A file named 'A' already exists."));
     QCOMPARE(entries(), (QStringList{"A", "a"}));
 }
 
@@ -141,8 +145,9 @@ void TestFsRename::case_only_change_on_a_case_insensitive_folder()
     QVERIFY(write_file(folder + QStringLiteral("/Report.TXT"), "r"));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/report.txt")));
 
-    const RenameResult result = rename_item(folder + QStringLiteral("/Report.TXT"), QStringLiteral("report.txt"));
-    QVERIFY2(result.ok(), qPrintable(result.message(folder + QStringLiteral("/Report.TXT"), QStringLiteral("report.txt"))));
+    const QString old_path = folder + QStringLiteral("/Report.TXT");
+    const RenameResult result = rename_item(old_path, QStringLiteral("report.txt"));
+    QVERIFY2(result.ok(), qPrintable(result.message(old_path, QStringLiteral("report.txt"))));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"report.txt"});
     QCOMPARE(read_file(folder + QStringLiteral("/report.txt")), QByteArray("r"));
     // Another item of that name, in any case, is still taken.

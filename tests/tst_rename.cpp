@@ -77,8 +77,9 @@ void TestRename::refused_names_say_why_data()
     QTest::newRow("slash") << "list" << "x/y.txt" << "A name cannot contain '/'.";
     QTest::newRow("dot dot") << "list" << ".." << "A name cannot be '.' or '..'.";
     const QString long_name(256, QLatin1Char('n'));
-    QTest::newRow("too long") << "list" << long_name
-                              << QStringLiteral("Could not rename 'a.txt' to '%1': %2").arg(long_name, error_text(ENAMETOOLONG));
+    QTest::newRow("too long")
+        << "list" << long_name
+        << QStringLiteral("Could not rename 'a.txt' to '%1': %2").arg(long_name, error_text(ENAMETOOLONG));
 }
 
 void TestRename::refused_names_say_why()
