@@ -2,6 +2,7 @@
 #include "pane/explorerpane.h"
 
 #include "pane/propertiesdialog.h"
+#include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
 #include "views/shownselection.h"
@@ -61,7 +62,9 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
     paste->setEnabled(can_paste);
     menu.addSeparator();
     QAction *rename = menu.addAction(QStringLiteral("Rename"));
-    rename->setEnabled(has_selection && can_rename);
+    // Renaming changes the folder shown; in search results it changes only the row.
+    const bool folder_writable = view->model() != proxy_model || QFileInfo(current_path).isWritable();
+    rename->setEnabled(has_selection && can_rename && folder_writable);
     menu.addSeparator();
     QAction *trash = menu.addAction(QStringLiteral("Move to Trash"));
     trash->setEnabled(has_selection);

@@ -1,5 +1,6 @@
 #include "pane/explorerpane.h"
 
+#include "pane/foldernotice.h"
 #include "pane/folderwatch.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
@@ -155,6 +156,17 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     view_stack->addWidget(table);
     view_stack->addWidget(list_view);
     view_stack->addWidget(list_vertical);
+    folder_notice = new FolderNotice(view_stack);
+    // The model lists on its own and shows a folder it could not read as empty;
+    // the folder may also have gone while it was listed.
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (QDir::cleanPath(loaded) == current_path && table->model() == proxy_model)
+            folder_notice->show_for(current_path);
+    });
+    connect(model, &QFileSystemModel::rowsRemoved, this, [this] {
+        if (table->model() == proxy_model && !QFileInfo::exists(current_path))
+            folder_notice->show_for(current_path);
+    });
 
     copy_act = new QAction(QStringLiteral("Copy"), this);
     copy_act->setShortcut(QKeySequence::Copy);
@@ -179,6 +191,15 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     }
     for (QAbstractItemView *view : views())
         connect(view, &QWidget::customContextMenuRequested, this, &ExplorerPane::open_context_menu);
+    // The file system gives a renamed item a new entry; it stays the one selected.
+    for (RenameDelegate *delegate : findChildren<RenameDelegate *>()) {
+        connect(delegate, &RenameDelegate::renamed, this, [this](const QString &path) {
+            QTimer::singleShot(0, this, [this, path] {
+                if (QFileInfo(path).path() == current_path)
+                    select_files({path});
+            });
+        });
+    }
 
     path_input->installEventFilter(this);
     search_input->installEventFilter(this);

@@ -20,6 +20,7 @@ class QTreeView;
 
 class ExplorerProxyModel;
 class FileListView;
+class FolderNotice;
 class FileTableView;
 class FolderWatch;
 class RecursiveSearchProxyModel;
@@ -130,6 +131,8 @@ public:
     QSplitter *splitter;
     QTreeView *tree;
     QStackedWidget *view_stack;
+    // Over the views: why the folder shown looks empty, when it cannot be read.
+    FolderNotice *folder_notice;
     FileTableView *table;
     RenameDelegate *rename_delegate;
     FileListView *list_view;

@@ -6,6 +6,7 @@
 #include "fs/freename.h"
 #include "fs/localurl.h"
 #include "fs/trash.h"
+#include "fs/visibletext.h"
 #include "views/explorerproxymodel.h"
 #include "views/fileoperationrunner.h"
 #include "views/filetableview.h"
@@ -57,6 +58,11 @@ void ExplorerPane::trigger_rename()
     QModelIndex index = view->currentIndex();
     if (!index.isValid())
         return;
+    if (view->model() == proxy_model && !QFileInfo(current_path).isWritable()) {
+        show_box(QMessageBox::Warning, QStringLiteral("Rename Failed"),
+                 QStringLiteral("You don't have permission to rename items in this folder."), this);
+        return;
+    }
     // A row's name is what is renamed, whichever of its cells is current.
     if (view == table)
         index = index.siblingAtColumn(0);
@@ -99,7 +105,8 @@ void ExplorerPane::paste_selection()
     operation.progress_title = QStringLiteral("Pasting");
     operation.error_title = QStringLiteral("Error");
     operation.error_text = [](const QString &source, const FsResult &result) {
-        return QStringLiteral("Failed to paste %1:\n%2").arg(QFileInfo(source).fileName(), result.message());
+        return QStringLiteral("Failed to paste %1:\n%2")
+            .arg(visible_text(QFileInfo(source).fileName()), result.message());
     };
     for (const QUrl &url : data->urls()) {
         // Cleaned, so that a folder named with a trailing separator still has its name.
@@ -183,7 +190,8 @@ void ExplorerPane::delete_selection()
     const QString question =
         paths.size() > 1
             ? QStringLiteral("Are you sure you want to move %1 item(s) to the Trash?").arg(paths.size())
-            : QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(QFileInfo(paths.first()).fileName());
+            : QStringLiteral("Are you sure you want to move '%1' to the Trash?")
+                  .arg(visible_text(QFileInfo(paths.first()).fileName()));
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm Delete"), question,
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
@@ -194,6 +202,8 @@ void ExplorerPane::delete_selection()
         const FsResult trashed = move_to_trash(path);
         if (!trashed.ok())
             show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
-                     QStringLiteral("Could not move %1 to Trash.\n%2").arg(path, trashed.message()), this);
+                     QStringLiteral("Could not move %1 to Trash.\n%2")
+                         .arg(visible_text(path), visible_text(trashed.message())),
+                     this);
     }
 }

@@ -1,6 +1,7 @@
 // Every change of a pane's folder, its history, and the handlers that lead to it.
 #include "pane/explorerpane.h"
 
+#include "pane/foldernotice.h"
 #include "pane/folderwatch.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "views/explorerproxymodel.h"
@@ -104,6 +105,7 @@ bool ExplorerPane::navigate(const QString &raw_path)
             view->selectionModel()->clear();
         view->setRootIndex(view_root);
     }
+    folder_notice->show_for(path);
 
     if (!updating_history) {
         if (history_index < history.size() - 1)

@@ -1,5 +1,7 @@
 #include "pane/propertiesdialog.h"
 
+#include "fs/visibletext.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -20,13 +22,15 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
     : QDialog(parent)
 {
     const QFileInfo info(path);
-    setWindowTitle(QStringLiteral("Properties - ") + info.fileName());
+    // "[*]" in a title is the mark of unsaved changes; doubled, it shows as typed.
+    setWindowTitle(QStringLiteral("Properties - ")
+                   + visible_text(info.fileName()).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
     setFixedWidth(400);
 
     auto *form = new QFormLayout(this);
-    add_row(form, QStringLiteral("Name:"), info.fileName());
+    add_row(form, QStringLiteral("Name:"), visible_text(info.fileName()));
     add_row(form, QStringLiteral("Type:"), info.isDir() ? QStringLiteral("Directory") : QStringLiteral("File"));
-    add_row(form, QStringLiteral("Location:"), info.absolutePath());
+    add_row(form, QStringLiteral("Location:"), visible_text(info.absolutePath()));
     add_row(form, QStringLiteral("Size:"), format_size(info.size()));
     add_row(form, QStringLiteral("Created:"), long_date(info.birthTime()));
     add_row(form, QStringLiteral("Modified:"), long_date(info.lastModified()));

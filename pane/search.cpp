@@ -2,6 +2,7 @@
 // whose results the views show instead of the folder.
 #include "pane/explorerpane.h"
 
+#include "pane/foldernotice.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
 #include "pane/searchfilter.h"
@@ -112,6 +113,10 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
     list_vertical->setLayoutMode(layout_mode);
     if (!results)
         search_results_model->clear();
+    if (results)
+        folder_notice->hide();
+    else
+        folder_notice->show_for(current_path);
     return true;
 }
 

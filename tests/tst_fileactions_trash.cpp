@@ -80,6 +80,9 @@ void TestFileActionsTrash::question_names_the_items_data()
                               << "Are you sure you want to move 'notes.txt' to the Trash?";
     QTest::newRow("markup in the name") << "icons" << QStringList{"<b>x<b>.txt"}
                                         << "Are you sure you want to move '<b>x<b>.txt' to the Trash?";
+    QTest::newRow("line break and reversing characters")
+        << "list" << QStringList{QString::fromUtf8("two\nlines\xE2\x80\xAE" "fdp.exe")}
+        << "Are you sure you want to move 'two\\nlines\\u202Efdp.exe' to the Trash?";
     QTest::newRow("three items") << "ordered" << QStringList{"a.txt", "b.txt", "c"}
                                  << "Are you sure you want to move 3 item(s) to the Trash?";
 }
@@ -155,11 +158,12 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     QVERIFY(QDir(work).mkpath(QStringLiteral("mounted")));
     QVERIFY(write_file(path("volume/first.txt"), "1"));
     QVERIFY(write_file(path("volume/second.txt"), "2"));
+    QVERIFY(write_file(path("volume/third\nline.txt"), "3"));
     const TestMount mounted = TestMount::bind(path("volume"), path("mounted"), TestMount::Access::ReadOnly);
     SKIP_UNLESS_MOUNTED(mounted);
     pane->navigate(path("mounted"));
     QVERIFY(wait_for_folder_loaded(window->model, path("mounted")));
-    QVERIFY(select_in(pane, {path("mounted/first.txt"), path("mounted/second.txt")}));
+    QVERIFY(select_in(pane, {path("mounted/first.txt"), path("mounted/second.txt"), path("mounted/third\nline.txt")}));
 
     // Every box with an OK button: the failures, one per item, not the question.
     QStringList failures;
@@ -179,7 +183,8 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     // The volume's own Trash would be at its top, which cannot be written.
     const QString why = path("mounted/.Trash-%1: ").arg(::geteuid()) + error_text(EROFS);
     QCOMPARE(failures, (QStringList{QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/first.txt"), why),
-                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/second.txt"), why)}));
+                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/second.txt"), why),
+                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/third\\nline.txt"), why)}));
     QCOMPARE(read_file(path("volume/first.txt")), QByteArray("1"));
     QCOMPARE(read_file(path("volume/second.txt")), QByteArray("2"));
     QCOMPARE(trashed(), QStringList());

@@ -112,6 +112,15 @@ void TestFsMessages::shows_control_characters_visibly_data()
     QTest::newRow("delete") << "del\x7f" << "del\\x7F";
     QTest::newRow("line separator") << QString::fromUtf8("a\xE2\x80\xA8" "b") << "a\\u2028b";
     QTest::newRow("next line") << QString::fromUtf8("a\xC2\x85" "b") << "a\\x85b";
+    // Characters that reorder the text around them or take no room.
+    QTest::newRow("right-to-left override") << QString::fromUtf8("invoice\xE2\x80\xAE" "fdp.exe") << "invoice\\u202Efdp.exe";
+    QTest::newRow("left-to-right embedding and pop") << QString::fromUtf8("\xE2\x80\xAA" "a\xE2\x80\xAC") << "\\u202Aa\\u202C";
+    QTest::newRow("isolates") << QString::fromUtf8("\xE2\x81\xA6" "a\xE2\x81\xA9") << "\\u2066a\\u2069";
+    QTest::newRow("marks") << QString::fromUtf8("\xE2\x80\x8E" "a\xE2\x80\x8F" "b\xD8\x9C") << "\\u200Ea\\u200Fb\\u061C";
+    QTest::newRow("zero width") << QString::fromUtf8("a\xE2\x80\x8B" "b\xE2\x80\x8C" "c\xE2\x80\x8D" "d") << "a\\u200Bb\\u200Cc\\u200Dd";
+    QTest::newRow("word joiner and byte order mark") << QString::fromUtf8("a\xEF\xBB\xBF" "b\xE2\x81\xA0" "c") << "a\\uFEFFb\\u2060c";
+    QTest::newRow("soft hyphen") << QString::fromUtf8("in\xC2\xAD" "voice") << "in\\xADvoice";
+    QTest::newRow("tag beyond the first plane") << QString::fromUtf8("a\xF3\xA0\x81\x81" "b") << "a\\U000E0041b";
     QTest::newRow("plain") << QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80") << QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80");
 }
 

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 class TestProperties : public QObject
 {
@@ -23,6 +24,7 @@ private slots:
     void rows_data();
     void rows();
     void close_button_closes();
+    void title_and_rows_show_names_as_they_are();
 
 private:
     // "label=value" per row of the dialog's form, and the whole-row widgets' texts.
@@ -147,6 +149,26 @@ void TestProperties::close_button_closes()
     dialog.findChild<QPushButton *>()->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// A name can neither break the dialog's lines, read backwards, nor lose "[*]",
+// which a window title would take for its mark of unsaved changes.
+void TestProperties::title_and_rows_show_names_as_they_are()
+{
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("shown names"));
+    const QString folder = work + QStringLiteral("/in\nside");
+    const QString path = folder + QString::fromUtf8("/a[*]b\xE2\x80\xAE" "fdp.exe");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_file(path, "x"));
+
+    PropertiesDialog dialog(path);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowHandle()->title(), QStringLiteral("Properties - a[*]b\\u202Efdp.exe"));
+    const QStringList rows = rows_of(dialog);
+    QCOMPARE(rows.at(0), QStringLiteral("Name:=a[*]b\\u202Efdp.exe"));
+    QCOMPARE(rows.at(2), QStringLiteral("Location:=") + work + QStringLiteral("/in\\nside"));
+    QDir(work).removeRecursively();
 }
 
 VANTREL_TEST_MAIN(TestProperties)

@@ -107,6 +107,7 @@ void TestSearchResults::initTestCase()
         {"names/<b>alpha<br>x.html", 1},
         {"names/alpha\nline.txt", 1},
         {"names/alpha\abell", 1},
+        {"names/alpha\xE2\x80\xAE" "fdp.exe", 1},
         {"names/one*star.txt", 1},
         {"names/filetype:txt.log", 1},
         {"names/plain.txt", 1},
@@ -236,7 +237,7 @@ void TestSearchResults::names_are_plain_text()
     wait_done(pane);
     QStringList names = column_texts(pane->search_results_model, 0);
     names.sort();
-    QCOMPARE(names, (QStringList{"<b>alpha<br>x.html", "alpha\\nline.txt", "alpha\\x07bell"}));
+    QCOMPARE(names, (QStringList{"<b>alpha<br>x.html", "alpha\\nline.txt", "alpha\\u202Efdp.exe", "alpha\\x07bell"}));
     // The path is the file's own.
     QVERIFY(result_paths(pane->search_results_model).contains(path(QStringLiteral("names/alpha\nline.txt"))));
 }

@@ -1,6 +1,7 @@
 #include "views/explorerproxymodel.h"
 
 #include "fs/filename.h"
+#include "fs/visibletext.h"
 #include "views/filesortkey.h"
 #include "views/foldersortmodel.h"
 
@@ -126,6 +127,14 @@ void ExplorerProxyModel::sort(int column, Qt::SortOrder order)
 
 QVariant ExplorerProxyModel::data(const QModelIndex &index, int role) const
 {
+    // The views draw names as the model gives them; a name that hides characters
+    // or reorders itself is shown in full, escaped, when the pointer rests on it.
+    if (role == Qt::ToolTipRole && index.column() == 0) {
+        const QString name = sourceModel()->data(mapToSource(index), Qt::EditRole).toString();
+        if (needs_visible_escape(name))
+            return visible_text(name);
+        return QSortFilterProxyModel::data(index, role);
+    }
     if (role == Qt::DisplayRole && index.column() == 0 && hide_extensions) {
         const QString name = sourceModel()->data(mapToSource(index), Qt::DisplayRole).toString();
         if (!name.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "views/fileoperationprogressdialog.h"
 
+#include "fs/visibletext.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -41,7 +43,7 @@ FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, Q
 void FileOperationProgressDialog::show_progress(const QString &item_name, int items_done, int items_total,
                                                 qint64 bytes_done)
 {
-    item_label->setText(item_name);
+    item_label->setText(visible_text(item_name));
     // One item gives no steps to count: the bar then only shows that work goes on.
     bar->setRange(0, items_total > 1 ? items_total : 0);
     if (items_total > 1)

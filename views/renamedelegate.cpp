@@ -1,13 +1,16 @@
 #include "views/renamedelegate.h"
 
 #include "fs/filename.h"
+#include "fs/rename.h"
 #include "settings/uithemesource.h"
 #include "views/explorerproxymodel.h"
 
 #include <QApplication>
 #include <QCache>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 
@@ -93,6 +96,34 @@ void RenameDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
     const int length = rename_selection_length(line->text(), is_folder(index));
     // The view selects the whole text once it has opened the editor; this comes after.
     QTimer::singleShot(0, line, [line, length] { line->setSelection(0, length); });
+}
+
+void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const auto *proxy = qobject_cast<const ExplorerProxyModel *>(model);
+    const QFileSystemModel *files = proxy ? proxy->fileSystemModel() : nullptr;
+    const auto *line = qobject_cast<const QLineEdit *>(editor);
+    if (!files || !line) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QString path = files->filePath(proxy->mapToFileSystem(index));
+    const QString new_name = line->text();
+    const RenameResult result = rename_item(path, new_name);
+    if (result.ok()) {
+        if (new_name != QFileInfo(path).fileName())
+            emit renamed(QFileInfo(path).path() + QLatin1Char('/') + new_name);
+        return;
+    }
+    // The box waits until the view has closed the editor: shown from here, its
+    // own event loop would run while the view is still committing.
+    const QString text = result.message(path, new_name);
+    QTimer::singleShot(0, this, [this, text] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Rename Failed"), text, QMessageBox::Ok,
+                        qobject_cast<QWidget *>(parent()));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
 }
 
 void RenameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -3,8 +3,10 @@
 #include <QStyledItemDelegate>
 
 // The item delegate of a pane's tree and views. Renaming a file in place selects
-// its base name, so that typing keeps the extension; folder icons are painted as
-// flat silhouettes in the selection colour of the window's UI colour theme.
+// its base name, so that typing keeps the extension, and commits the new name
+// through the file-system layer, saying in a box why a name was refused; folder
+// icons are painted as flat silhouettes in the selection colour of the window's
+// UI colour theme.
 class RenameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -13,6 +15,13 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    // An item of the folder views is renamed on disk; any other model (the search
+    // results) takes the text as its own.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+signals:
+    // An item was renamed on disk; `path` is its new path.
+    void renamed(const QString &path) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
