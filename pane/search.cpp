@@ -14,12 +14,30 @@
 #include <QCheckBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTimer>
 
 namespace {
 
 constexpr int search_delay_ms = 200;
+
+// A view given a model makes a selection model for it and keeps the old one, and
+// a table's headers each make one that the table's replaces at once: each
+// switch between folder and results would leave five behind.
+void drop_unused_selection_models(QAbstractItemView *view)
+{
+    QList<QAbstractItemView *> owners{view};
+    if (auto *table = qobject_cast<QTableView *>(view))
+        owners << table->horizontalHeader() << table->verticalHeader();
+    for (QAbstractItemView *owner : owners) {
+        const auto made = owner->findChildren<QItemSelectionModel *>(Qt::FindDirectChildrenOnly);
+        for (QItemSelectionModel *selection : made) {
+            if (selection != view->selectionModel())
+                delete selection;
+        }
+    }
+}
 
 } // namespace
 
@@ -96,6 +114,7 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
         // model, which warns of an index from the wrong model.
         view->setRootIndex(QModelIndex());
         view->setModel(shown);
+        drop_unused_selection_models(view);
     }
     {
         // Only what the header shows: each model keeps its own order.

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +43,7 @@ private slots:
     void leaving_the_search_data();
     void leaving_the_search();
     void filter_after_results_keeps_the_folder();
+    void searches_leave_no_selection_models_behind();
     void closing_during_search_data();
     void closing_during_search();
 
@@ -253,6 +256,40 @@ void TestSearch::filter_after_results_keeps_the_folder()
         QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(view->rootIndex())), base);
     }
     QCOMPARE(shown_names(), QStringList{QStringLiteral("alpha.txt")});
+}
+
+void TestSearch::searches_leave_no_selection_models_behind()
+{
+    // One per view, the one it uses; a table's headers share the table's.
+    const auto selection_models = [this] {
+        qsizetype count = 0;
+        for (QAbstractItemView *view : pane->views())
+            count += view->findChildren<QItemSelectionModel *>().size();
+        return count;
+    };
+    for (int round = 0; round < 3; ++round) {
+        QList<QPointer<QItemSelectionModel>> folder_selections;
+        for (QAbstractItemView *view : pane->views())
+            folder_selections << view->selectionModel();
+        search_for(QStringLiteral("alpha"), true);
+        QTRY_VERIFY(pane->search_feed->is_done());
+        for (const QPointer<QItemSelectionModel> &old : folder_selections)
+            QVERIFY(old.isNull());
+        QCOMPARE(selection_models(), 3);
+
+        QList<QPointer<QItemSelectionModel>> result_selections;
+        for (QAbstractItemView *view : pane->views())
+            result_selections << view->selectionModel();
+        search_for(QString(), true);
+        QCOMPARE(pane->table->model(), pane->proxy_model);
+        for (const QPointer<QItemSelectionModel> &old : result_selections)
+            QVERIFY(old.isNull());
+        QCOMPARE(selection_models(), 3);
+    }
+    // The views still select in the model they show.
+    const QModelIndex alpha = pane->proxy_model->mapFromFileSystem(pane->model->index(path("alpha.txt")));
+    pane->table->selectionModel()->select(alpha, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(pane->table->selectionModel()->selectedRows(), QModelIndexList{alpha});
 }
 
 void TestSearch::closing_during_search_data()
