@@ -62,7 +62,7 @@ private:
 void TestSearch::initTestCase()
 {
     base = TestEnvironment::instance().make_work_dir(QStringLiteral("search"));
-    for (const char *name : {"alpha.txt", "Beta.TXT", "gamma.tar.gz", "delta.gz", "old.tar_gz", "notes[1].md",
+    for (const char *name : {"alpha.txt", "Beta.TXT", "gamma.tar.gz", "delta.gz", "old.tar_gz", "x.gzip", "a.gz.part", "notes[1].md",
                              "sub/alpha_inner.txt", "sub/deeper/inner.txt", ".hidden_alpha"}) {
         const QString file = path(QLatin1String(name));
         QVERIFY(make_dir(QFileInfo(file).path()) && make_file(file));
@@ -108,7 +108,8 @@ void TestSearch::filter_forms_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
 
-    const QStringList all{"Beta.TXT", "alpha.txt", "delta.gz", "gamma.tar.gz", "notes[1].md", "old.tar_gz", "sub"};
+    const QStringList all{"Beta.TXT", "a.gz.part", "alpha.txt", "delta.gz", "gamma.tar.gz",
+                          "notes[1].md", "old.tar_gz", "sub", "x.gzip"};
     QTest::newRow("plain text in other case") << "ALPH" << QStringList{"alpha.txt"};
     QTest::newRow("plain text inside a name") << "eta" << QStringList{"Beta.TXT"};
     QTest::newRow("plain text matches folders") << "ub" << QStringList{"sub"};
@@ -120,6 +121,7 @@ void TestSearch::filter_forms_data()
     QTest::newRow("star alone") << "*" << all;
     QTest::newRow("file type in capitals, blanks around") << "FileType:  TXT " << QStringList{"Beta.TXT", "alpha.txt"};
     QTest::newRow("file type with a dot matches only a dot") << "filetype:tar.gz" << QStringList{"gamma.tar.gz"};
+    // Not "x.gzip" nor "a.gz.part": the type is the whole of the last extension.
     QTest::newRow("file type is the last extension") << "filetype:gz" << QStringList{"delta.gz", "gamma.tar.gz"};
     QTest::newRow("empty file type lets all through") << "filetype:   " << all;
 }
@@ -168,7 +170,7 @@ void TestSearch::typing_applies_once_with_final_text()
     QTest::keyClick(pane->search_input, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pane->search_input, Qt::Key_Backspace);
     QTRY_COMPARE(applied.count(), 2);
-    QCOMPARE(shown_names().size(), 7);
+    QCOMPARE(shown_names().size(), 9);
     QCOMPARE(pane->history, history);
 }
 

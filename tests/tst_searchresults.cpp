@@ -110,6 +110,9 @@ void TestSearchResults::initTestCase()
         {"names/one*star.txt", 1},
         {"names/filetype:txt.log", 1},
         {"names/plain.txt", 1},
+        {"names/x.gzip", 1},
+        {"names/a.gz.part", 1},
+        {"names/b.gz", 1},
         {"sort/bin10.bin", 10 * 1024 * 1024},
         {"sort/bin2.bin", 9 * 1024},
         {"sort/bin_folder/x", 0},
@@ -249,6 +252,8 @@ void TestSearchResults::recursive_text_has_no_wildcards_data()
     QTest::newRow("star pattern finds nothing") << "*.txt" << QStringList{};
     QTest::newRow("question mark is a character") << "?" << QStringList{};
     QTest::newRow("file type is a name") << "FILETYPE:txt" << QStringList{"filetype:txt.log"};
+    QTest::newRow("file type selects no extension") << "filetype:gz" << QStringList{};
+    QTest::newRow("an extension is any part of a name") << ".gz" << QStringList{"a.gz.part", "b.gz", "x.gzip"};
 }
 
 void TestSearchResults::recursive_text_has_no_wildcards()
@@ -258,7 +263,9 @@ void TestSearchResults::recursive_text_has_no_wildcards()
     pane->navigate(path(QStringLiteral("names")));
     start_search(pane, text);
     wait_done(pane);
-    QCOMPARE(column_texts(pane->search_results_model, 0), names);
+    QStringList found = column_texts(pane->search_results_model, 0);
+    found.sort();
+    QCOMPARE(found, names);
 }
 
 void TestSearchResults::search_from_the_root_joins_with_one_slash()
@@ -276,31 +283,22 @@ void TestSearchResults::search_from_the_root_joins_with_one_slash()
 
 void TestSearchResults::stale_matches_never_arrive_data()
 {
-    QTest::addColumn<bool>("new_search");
-    QTest::newRow("new search after the old one queued all") << true;
-    QTest::newRow("emptied field while rows arrive") << false;
+    QTest::addColumn<QString>("replaced_when");
+    QTest::newRow("new search after the old one queued all") << "queued";
+    QTest::newRow("new search while the first rows are made") << "making rows";
+    QTest::newRow("emptied field while rows arrive") << "emptied";
 }
 
 void TestSearchResults::stale_matches_never_arrive()
 {
-    QFETCH(bool, new_search);
+    QFETCH(QString, replaced_when);
     pane->navigate(many);
     start_search(pane, QStringLiteral("old_"));
-    if (new_search) {
-        // Every match is found and its notice posted, none is added yet.
-        pane->search_worker->wait();
-        QCOMPARE(pane->search_results_model->rowCount(), 0);
-        start_search(pane, QStringLiteral("new_"));
-        wait_done(pane);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const QStringList paths = result_paths(pane->search_results_model);
-        QCOMPARE(paths.size(), 400);
-        for (const QString &found : paths)
-            QVERIFY2(QFileInfo(found).fileName().startsWith(QLatin1String("new_")), qPrintable(found));
-    } else {
+    // Every match is found and its notice posted, none is added yet.
+    pane->search_worker->wait();
+    QCOMPARE(pane->search_results_model->rowCount(), 0);
+    if (replaced_when == QLatin1String("emptied")) {
         // The matches are taken, waiting to be added in slices, when the field is emptied.
-        pane->search_worker->wait();
         QCoreApplication::sendPostedEvents();
         QVERIFY(!pane->search_feed->is_idle());
         pane->search_input->clear();
@@ -311,7 +309,29 @@ void TestSearchResults::stale_matches_never_arrive()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(pane->search_results_model->rowCount(), 0);
+        return;
     }
+    if (replaced_when == QLatin1String("making rows")) {
+        // The matches are taken and a first slice of rows made, none shown yet.
+        QCoreApplication::sendPostedEvents();
+        while (pane->search_results_model->prepared_count() == 0 && pane->search_results_model->rowCount() == 0)
+            QCoreApplication::processEvents();
+        QVERIFY(pane->search_results_model->prepared_count() > 0);
+        QCOMPARE(pane->search_results_model->rowCount(), 0);
+    }
+    start_search(pane, QStringLiteral("new_"));
+    wait_done(pane);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QStringList paths = result_paths(pane->search_results_model);
+    paths.sort();
+    QStringList expected;
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 100; file += 10)
+            expected << many + QStringLiteral("/dir%1/new_%2.dat").arg(folder).arg(file);
+    }
+    expected.sort();
+    QCOMPARE(paths, expected);
 }
 
 void TestSearchResults::sorting_results_data()
