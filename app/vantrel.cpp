@@ -105,7 +105,21 @@ ExplorerPane *Vantrel::create_pane()
             update_nav_buttons();
     });
     connect(pane, &ExplorerPane::view_mode_toggle_requested, this, &Vantrel::toggle_view_mode);
+    connect(pane, &ExplorerPane::search_status_changed, this, &Vantrel::show_search_status);
     return pane;
+}
+
+void Vantrel::show_search_status(ExplorerPane *from, const QString &text)
+{
+    if (!status_bar)
+        return;
+    if (!text.isEmpty()) {
+        status_pane = from;
+        status_bar->showMessage(text);
+    } else if (from == status_pane) {
+        status_pane = nullptr;
+        status_bar->clearMessage();
+    }
 }
 
 void Vantrel::set_active_pane(ExplorerPane *pane)

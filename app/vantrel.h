@@ -108,8 +108,11 @@ protected:
 
 private:
     std::unique_ptr<FileIconProvider> icon_provider;
+    ExplorerPane *status_pane = nullptr; // whose search the status bar tells of
 
     ExplorerPane *create_pane();
+    // Shows a pane's search status; an empty text clears the pane's own only.
+    void show_search_status(ExplorerPane *from, const QString &text);
     // The icon size and the five font fields, with this input field size.
     void apply_appearance(ExplorerPane *pane, int input_size);
     // The input field size for the present view: dual or single.

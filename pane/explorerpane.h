@@ -147,6 +147,9 @@ signals:
     void navigated(ExplorerPane *pane);
     // The pane's menu asks for the next view mode in both panes.
     void view_mode_toggle_requested();
+    // How the recursive search shown goes, for the window's status bar: "Searching…
+    // N found", then "N found" or "No matches"; empty once no results are shown.
+    void search_status_changed(ExplorerPane *pane, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -165,6 +168,7 @@ private:
     // they had another model. The table's sort indicator follows the model shown.
     bool show_in_views(QAbstractItemModel *shown);
     void root_views_at_current_folder();
+    void report_search_status();
 
     // How the views showed the folder before search results replaced it.
     struct FolderLook

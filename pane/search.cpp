@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -71,6 +72,7 @@ void ExplorerPane::apply_search_filter()
         search_worker = new SearchWorker(current_path, text, this);
         search_feed->follow(search_worker);
         search_worker->start();
+        report_search_status();
         return;
     }
 
@@ -129,9 +131,26 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
     const auto layout_mode = results ? QListView::Batched : QListView::LayoutMode(folder_look.list_layout_mode);
     list_view->setLayoutMode(layout_mode);
     list_vertical->setLayoutMode(layout_mode);
-    if (!results)
+    if (!results) {
         search_results_model->clear();
+        emit search_status_changed(this, QString());
+    }
     return true;
+}
+
+void ExplorerPane::report_search_status()
+{
+    // A search stopped before its end says nothing more.
+    if (!search_worker)
+        return;
+    const int found = search_results_model->rowCount();
+    const QString count = QLocale().toString(found);
+    if (!search_feed->is_done())
+        emit search_status_changed(this, QStringLiteral("Searching… %1 found").arg(count));
+    else if (found == 0)
+        emit search_status_changed(this, QStringLiteral("No matches"));
+    else
+        emit search_status_changed(this, QStringLiteral("%1 found").arg(count));
 }
 
 void ExplorerPane::root_views_at_current_folder()

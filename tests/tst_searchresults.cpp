@@ -21,11 +21,16 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStatusBar>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <fcntl.h>
@@ -49,6 +54,16 @@ QStringList column_texts(const QAbstractItemModel *model, int column)
     return texts;
 }
 
+// A text as a label or tooltip shows it: text that looks like markup is read as markup.
+QString shown_as(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
 QStringList result_paths(const QAbstractItemModel *model)
 {
     QStringList paths;
@@ -70,6 +85,8 @@ private slots:
     void rows_describe_each_match();
     void rows_keep_the_order_of_the_walk();
     void names_are_plain_text();
+    void rows_tell_where_each_item_lives();
+    void status_bar_tells_how_the_search_goes();
     void recursive_text_has_no_wildcards_data();
     void recursive_text_has_no_wildcards();
     void search_from_the_root_joins_with_one_slash();
@@ -242,6 +259,78 @@ void TestSearchResults::names_are_plain_text()
     QCOMPARE(names, (QStringList{"<b>alpha<br>x.html", "alpha\\nline.txt", "alpha\\x07bell"}));
     // The path is the file's own.
     QVERIFY(result_paths(pane->search_results_model).contains(path(QStringLiteral("names/alpha\nline.txt"))));
+}
+
+void TestSearchResults::rows_tell_where_each_item_lives()
+{
+    pane->navigate(path(QStringLiteral("names")));
+    start_search(pane, QStringLiteral("alpha"));
+    wait_done(pane);
+    const QAbstractItemModel *results = pane->search_proxy;
+    QStringList tips;
+    for (int row = 0; row < results->rowCount(); ++row) {
+        const QString tip = results->index(row, 0).data(Qt::ToolTipRole).toString();
+        for (int column = 1; column < results->columnCount(); ++column)
+            QCOMPARE(results->index(row, column).data(Qt::ToolTipRole).toString(), tip);
+        tips << shown_as(tip);
+    }
+    tips.sort();
+    const QString markup_name = path(QStringLiteral("names/<b>alpha<br>x.html"));
+    QCOMPARE(tips, (QStringList{markup_name, path(QStringLiteral("names/alpha\\nline.txt")),
+                                path(QStringLiteral("names/alpha\\x07bell"))}));
+
+    // As the user sees it: the tooltip of a cell, its markup shown as typed.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QModelIndex markup_row = results->match(results->index(0, 0), Qt::UserRole, markup_name, 1,
+                                                  Qt::MatchExactly).value(0);
+    QVERIFY(markup_row.isValid());
+    const QModelIndex cell = markup_row.siblingAtColumn(2);
+    pane->table->scrollTo(cell);
+    const QPoint at = pane->table->visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, pane->table->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(pane->table->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(shown_as(QToolTip::text()), markup_name);
+    QToolTip::hideText();
+}
+
+void TestSearchResults::status_bar_tells_how_the_search_goes()
+{
+    QStatusBar *status = window->status_bar;
+    QSignalSpy said(status, &QStatusBar::messageChanged);
+    pane->navigate(many);
+    start_search(pane, QStringLiteral("new_"));
+    wait_done(pane);
+    QTRY_COMPARE(status->currentMessage(), QStringLiteral("400 found"));
+    QCOMPARE(said.constFirst().constFirst().toString(), QStringLiteral("Searching… 0 found"));
+    // While rows arrive, the count of those shown, never falling.
+    const QRegularExpression searching(QStringLiteral("^Searching… (\\d+) found$"));
+    int shown = 0;
+    for (qsizetype i = 1; i + 1 < said.size(); ++i) {
+        const QRegularExpressionMatch match = searching.match(said.at(i).constFirst().toString());
+        QVERIFY2(match.hasMatch(), qPrintable(said.at(i).constFirst().toString()));
+        QVERIFY(match.captured(1).toInt() >= shown);
+        shown = match.captured(1).toInt();
+    }
+
+    start_search(pane, QStringLiteral("no such name"));
+    wait_done(pane);
+    QTRY_COMPARE(status->currentMessage(), QStringLiteral("No matches"));
+
+    // Each pane clears only its own status.
+    window->toggle_dual_view();
+    ExplorerPane *right = window->pane_right;
+    right->navigate(many);
+    start_search(right, QStringLiteral("dir1"));
+    wait_done(right);
+    QTRY_COMPARE(status->currentMessage(), QStringLiteral("11 found"));
+    pane->search_input->clear();
+    pane->search_timer->stop();
+    pane->apply_search_filter();
+    QCOMPARE(status->currentMessage(), QStringLiteral("11 found"));
+    right->navigate(many + QStringLiteral("/dir1"));
+    QCOMPARE(status->currentMessage(), QString());
 }
 
 void TestSearchResults::recursive_text_has_no_wildcards_data()
