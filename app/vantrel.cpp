@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -72,6 +73,10 @@ Vantrel::Vantrel()
 
     status_bar = new QStatusBar(this);
     setStatusBar(status_bar);
+    // A widget, not a message: a menu's status tip, even an empty one, replaces the message.
+    search_status = new QLabel(status_bar);
+    search_status->setTextFormat(Qt::PlainText);
+    status_bar->addWidget(search_status, 1);
 
     active_pane = pane_left;
 
@@ -111,14 +116,14 @@ ExplorerPane *Vantrel::create_pane()
 
 void Vantrel::show_search_status(ExplorerPane *from, const QString &text)
 {
-    if (!status_bar)
+    if (!search_status)
         return;
     if (!text.isEmpty()) {
         status_pane = from;
-        status_bar->showMessage(text);
+        search_status->setText(text);
     } else if (from == status_pane) {
         status_pane = nullptr;
-        status_bar->clearMessage();
+        search_status->clear();
     }
 }
 

@@ -13,6 +13,7 @@ class QAction;
 class QCloseEvent;
 class FileIconProvider;
 class QFileSystemModel;
+class QLabel;
 class QSettings;
 class QSplitter;
 class QStatusBar;
@@ -100,6 +101,7 @@ public:
     ExplorerPane *pane_left = nullptr;
     ExplorerPane *pane_right = nullptr;
     QStatusBar *status_bar = nullptr;
+    QLabel *search_status = nullptr; // in the status bar: how a recursive search goes
     ExplorerPane *active_pane = nullptr;
     QSettings *settings = nullptr;
 

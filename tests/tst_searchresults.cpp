@@ -23,11 +23,13 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTest>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
@@ -297,26 +299,33 @@ void TestSearchResults::rows_tell_where_each_item_lives()
 
 void TestSearchResults::status_bar_tells_how_the_search_goes()
 {
-    QStatusBar *status = window->status_bar;
-    QSignalSpy said(status, &QStatusBar::messageChanged);
+    const QLabel *status = window->search_status;
+    QCOMPARE(status->parent(), window->status_bar);
+    QSignalSpy said(pane, &ExplorerPane::search_status_changed);
     pane->navigate(many);
     start_search(pane, QStringLiteral("new_"));
     wait_done(pane);
-    QTRY_COMPARE(status->currentMessage(), QStringLiteral("400 found"));
-    QCOMPARE(said.constFirst().constFirst().toString(), QStringLiteral("Searching… 0 found"));
+    QTRY_COMPARE(status->text(), QStringLiteral("400 found"));
+    QCOMPARE(said.constFirst().at(1).toString(), QStringLiteral("Searching… 0 found"));
+    QCOMPARE(said.constLast().at(1).toString(), QStringLiteral("400 found"));
     // While rows arrive, the count of those shown, never falling.
     const QRegularExpression searching(QStringLiteral("^Searching… (\\d+) found$"));
     int shown = 0;
     for (qsizetype i = 1; i + 1 < said.size(); ++i) {
-        const QRegularExpressionMatch match = searching.match(said.at(i).constFirst().toString());
-        QVERIFY2(match.hasMatch(), qPrintable(said.at(i).constFirst().toString()));
-        QVERIFY(match.captured(1).toInt() >= shown);
-        shown = match.captured(1).toInt();
+        const QString text = said.at(i).at(1).toString();
+        const QRegularExpressionMatch match = searching.match(text);
+        QVERIFY2(match.hasMatch() || text == QLatin1String("400 found"), qPrintable(text));
+        QVERIFY(!match.hasMatch() || match.captured(1).toInt() >= shown);
+        shown = match.hasMatch() ? match.captured(1).toInt() : shown;
     }
+    // Hovering a menu item clears the status bar's message, not the search's status.
+    QStatusTipEvent tip{QString()};
+    QCoreApplication::sendEvent(window, &tip);
+    QCOMPARE(status->text(), QStringLiteral("400 found"));
 
     start_search(pane, QStringLiteral("no such name"));
     wait_done(pane);
-    QTRY_COMPARE(status->currentMessage(), QStringLiteral("No matches"));
+    QTRY_COMPARE(status->text(), QStringLiteral("No matches"));
 
     // Each pane clears only its own status.
     window->toggle_dual_view();
@@ -324,13 +333,13 @@ void TestSearchResults::status_bar_tells_how_the_search_goes()
     right->navigate(many);
     start_search(right, QStringLiteral("dir1"));
     wait_done(right);
-    QTRY_COMPARE(status->currentMessage(), QStringLiteral("11 found"));
+    QTRY_COMPARE(status->text(), QStringLiteral("11 found"));
     pane->search_input->clear();
     pane->search_timer->stop();
     pane->apply_search_filter();
-    QCOMPARE(status->currentMessage(), QStringLiteral("11 found"));
+    QCOMPARE(status->text(), QStringLiteral("11 found"));
     right->navigate(many + QStringLiteral("/dir1"));
-    QCOMPARE(status->currentMessage(), QString());
+    QCOMPARE(status->text(), QString());
 }
 
 void TestSearchResults::recursive_text_has_no_wildcards_data()
