@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -73,6 +74,10 @@ Vantrel::Vantrel()
 
     status_bar = new QStatusBar(this);
     setStatusBar(status_bar);
+    // A widget, not a message: a menu's status tip, even an empty one, replaces the message.
+    search_status = new QLabel(status_bar);
+    search_status->setTextFormat(Qt::PlainText);
+    status_bar->addWidget(search_status, 1);
 
     active_pane = pane_left;
 
@@ -106,7 +111,21 @@ ExplorerPane *Vantrel::create_pane()
             update_nav_buttons();
     });
     connect(pane, &ExplorerPane::view_mode_toggle_requested, this, &Vantrel::toggle_view_mode);
+    connect(pane, &ExplorerPane::search_status_changed, this, &Vantrel::show_search_status);
     return pane;
+}
+
+void Vantrel::show_search_status(ExplorerPane *from, const QString &text)
+{
+    if (!search_status)
+        return;
+    if (!text.isEmpty()) {
+        status_pane = from;
+        search_status->setText(text);
+    } else if (from == status_pane) {
+        status_pane = nullptr;
+        search_status->clear();
+    }
 }
 
 void Vantrel::set_active_pane(ExplorerPane *pane)

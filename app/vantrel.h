@@ -13,6 +13,7 @@ class QAction;
 class QCloseEvent;
 class FileIconProvider;
 class QFileSystemModel;
+class QLabel;
 class QSettings;
 class QSplitter;
 class QStatusBar;
@@ -100,6 +101,7 @@ public:
     ExplorerPane *pane_left = nullptr;
     ExplorerPane *pane_right = nullptr;
     QStatusBar *status_bar = nullptr;
+    QLabel *search_status = nullptr; // in the status bar: how a recursive search goes
     ExplorerPane *active_pane = nullptr;
     QSettings *settings = nullptr;
 
@@ -108,8 +110,11 @@ protected:
 
 private:
     std::unique_ptr<FileIconProvider> icon_provider;
+    ExplorerPane *status_pane = nullptr; // whose search the status bar tells of
 
     ExplorerPane *create_pane();
+    // Shows a pane's search status; an empty text clears the pane's own only.
+    void show_search_status(ExplorerPane *from, const QString &text);
     // The icon size and the five font fields, with this input field size.
     void apply_appearance(ExplorerPane *pane, int input_size);
     // The input field size for the present view: dual or single.

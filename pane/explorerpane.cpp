@@ -85,6 +85,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     search_feed = new SearchFeed(search_results_model, this);
     connect(search_input, &QLineEdit::textChanged, this, &ExplorerPane::on_search_changed);
     connect(search_timer, &QTimer::timeout, this, &ExplorerPane::apply_search_filter);
+    connect(search_results_model, &QAbstractItemModel::rowsInserted, this, &ExplorerPane::report_search_status);
+    connect(search_feed, &SearchFeed::all_shown, this, &ExplorerPane::report_search_status);
 
     layout->addLayout(nav_row);
 

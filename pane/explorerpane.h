@@ -157,6 +157,9 @@ signals:
     void navigated(ExplorerPane *pane);
     // The pane's menu asks for the next view mode in both panes.
     void view_mode_toggle_requested();
+    // How the recursive search shown goes, for the window's status bar: "Searching…
+    // N found", then "N found" or "No matches"; empty once no results are shown.
+    void search_status_changed(ExplorerPane *pane, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -175,6 +178,7 @@ private:
     void root_views_at_current_folder();
     // Goes to the nearest folder that still exists above a shown folder that went.
     void leave_vanished_folder(const QModelIndex &listed_parent);
+    void report_search_status();
 
     // How the views showed the folder before search results replaced it.
     struct FolderLook

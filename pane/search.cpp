@@ -15,12 +15,31 @@
 #include <QCheckBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
 namespace {
 
 constexpr int search_delay_ms = 200;
+
+// A view given a model makes a selection model for it and keeps the old one, and
+// a table's headers each make one that the table's replaces at once: each
+// switch between folder and results would leave five behind.
+void drop_unused_selection_models(QAbstractItemView *view)
+{
+    QList<QAbstractItemView *> owners{view};
+    if (auto *table = qobject_cast<QTableView *>(view))
+        owners << table->horizontalHeader() << table->verticalHeader();
+    for (QAbstractItemView *owner : owners) {
+        const auto made = owner->findChildren<QItemSelectionModel *>(Qt::FindDirectChildrenOnly);
+        for (QItemSelectionModel *selection : made) {
+            if (selection != view->selectionModel())
+                delete selection;
+        }
+    }
+}
 
 } // namespace
 
@@ -54,6 +73,7 @@ void ExplorerPane::apply_search_filter()
         search_worker = new SearchWorker(current_path, text, this);
         search_feed->follow(search_worker);
         search_worker->start();
+        report_search_status();
         return;
     }
 
@@ -97,6 +117,7 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
         // model, which warns of an index from the wrong model.
         view->setRootIndex(QModelIndex());
         view->setModel(shown);
+        drop_unused_selection_models(view);
     }
     {
         // Only what the header shows: each model keeps its own order.
@@ -111,13 +132,30 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
     const auto layout_mode = results ? QListView::Batched : QListView::LayoutMode(folder_look.list_layout_mode);
     list_view->setLayoutMode(layout_mode);
     list_vertical->setLayoutMode(layout_mode);
-    if (!results)
+    if (!results) {
         search_results_model->clear();
+        emit search_status_changed(this, QString());
+    }
     if (results)
         folder_notice->hide();
     else
         folder_notice->show_for(current_path);
     return true;
+}
+
+void ExplorerPane::report_search_status()
+{
+    // A search stopped before its end says nothing more.
+    if (!search_worker)
+        return;
+    const int found = search_results_model->rowCount();
+    const QString count = QLocale().toString(found);
+    if (!search_feed->is_done())
+        emit search_status_changed(this, QStringLiteral("Searching… %1 found").arg(count));
+    else if (found == 0)
+        emit search_status_changed(this, QStringLiteral("No matches"));
+    else
+        emit search_status_changed(this, QStringLiteral("%1 found").arg(count));
 }
 
 void ExplorerPane::root_views_at_current_folder()

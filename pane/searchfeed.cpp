@@ -51,8 +51,12 @@ void SearchFeed::follow(SearchWorker *new_worker)
     results->drop_prepared();
     since_shown.invalidate();
     slice_timer->stop();
-    if (worker)
+    done_reported = false;
+    if (worker) {
         connect(worker, &SearchWorker::matches_ready, this, &SearchFeed::take_matches);
+        // Queued after the worker's last notice of matches, so those are taken first.
+        connect(worker, &QThread::finished, this, &SearchFeed::report_if_done);
+    }
 }
 
 bool SearchFeed::is_idle() const
@@ -88,6 +92,15 @@ void SearchFeed::add_slice()
     else if (!caught_up)
         make_rows();
     take_matches();
+    report_if_done();
+}
+
+void SearchFeed::report_if_done()
+{
+    if (done_reported || !is_done())
+        return;
+    done_reported = true;
+    emit all_shown();
 }
 
 void SearchFeed::show_rows()

@@ -32,11 +32,16 @@ public:
     // The worker followed has ended and every match it found is shown.
     bool is_done() const;
 
+signals:
+    // is_done() has become true for the worker followed; sent once per worker.
+    void all_shown();
+
 private:
     void take_matches();
     void add_slice();
     void show_rows();
     void make_rows();
+    void report_if_done();
 
     SearchResultsModel *results;
     SearchWorker *worker = nullptr;
@@ -45,6 +50,7 @@ private:
     qsizetype next = 0;
     QTimer *slice_timer;
     QElapsedTimer since_shown;
+    bool done_reported = false;
     // What making and showing one row have lately cost, to size the slices.
     double make_ns;
     double show_ns;

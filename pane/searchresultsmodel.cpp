@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -21,6 +22,16 @@ const char *const header_labels[column_count] = {"Name", "Size", "Kind", "Date M
 qint64 cell_key(int row, int column)
 {
     return qint64(row) * column_count + column;
+}
+
+// A tooltip that looks like markup is read as markup: such a path is escaped into
+// markup that shows it as it is.
+QString tooltip_text(const QString &path)
+{
+    const QString shown = visible_text(path);
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(shown.toHtmlEscaped());
 }
 
 } // namespace
@@ -206,6 +217,9 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
         return column == 0 ? QVariant(row.kind.icon) : QVariant();
     case Qt::UserRole:
         return column == 0 ? QVariant(row.path) : QVariant();
+    case Qt::ToolTipRole:
+        // Rows from many folders look alike; the tooltip tells where each one lives.
+        return tooltip_text(row.path);
     default:
         return QVariant();
     }

@@ -13,7 +13,8 @@ class QFileSystemModel;
 struct EntryInfo;
 
 // The rows of a recursive search: Name, Size, Kind and Date Modified of each match,
-// the full path in the user role of the name, in the order the matches were added.
+// the full path in the user role of the name and, made visible, as the tooltip of
+// every cell, in the order the matches were added.
 //
 // A row keeps the file's information as it was when the row was added, and makes
 // its texts when they are shown, so that a hundred thousand rows stay small. The

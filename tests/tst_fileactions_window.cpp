@@ -7,6 +7,7 @@
 #include "support/modelwait.h"
 #include "support/paneclipboard.h"
 #include "support/testenvironment.h"
+#include "support/windowmanagerclose.h"
 #include "views/fileoperationprogressdialog.h"
 #include "views/fileoperationrunner.h"
 #include "views/filetableview.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
@@ -32,6 +34,7 @@ private slots:
     void keys_act_on_the_focused_pane_data();
     void keys_act_on_the_focused_pane();
     void cancel_keeps_what_finished_and_selects_it();
+    void closing_during_a_paste_stops_it_and_saves_data();
     void closing_during_a_paste_stops_it_and_saves();
     void commands_act_only_on_the_folder_shown_data();
     void commands_act_only_on_the_folder_shown();
@@ -136,7 +139,7 @@ void TestFileActionsWindow::cancel_keeps_what_finished_and_selects_it()
     FileOperationProgressDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = window->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Pasting"));
-    QCOMPARE(QApplication::activeModalWidget(), dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QTest::keyClick(dialog, Qt::Key_Escape); // the same as Cancel
 
     QTRY_VERIFY(!FileOperationRunner::any_active());
@@ -145,28 +148,50 @@ void TestFileActionsWindow::cancel_keeps_what_finished_and_selects_it()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+void TestFileActionsWindow::closing_during_a_paste_stops_it_and_saves_data()
+{
+    QTest::addColumn<bool>("close_button");
+    QTest::newRow("close() of the window") << false;
+    QTest::newRow("the window's close button") << true;
+}
+
 void TestFileActionsWindow::closing_during_a_paste_stops_it_and_saves()
 {
+    QFETCH(bool, close_button);
     QVERIFY(QDir(work).mkpath(QStringLiteral("to")));
     QVERIFY(write_file(path("first.txt"), "1"));
     QVERIFY(write_incompressible_file(path("big.bin"), 20 << 20));
+    QVERIFY(write_file(path("last.txt"), "3"));
     HeldCopy held(QStringLiteral("big.bin"));
     ExplorerPane *pane = window->pane_left;
     pane->navigate(path("to"));
     show_window();
-    put_on_clipboard({path("first.txt"), path("big.bin")});
+    put_on_clipboard({path("first.txt"), path("big.bin"), path("last.txt")});
 
     pane->paste_selection();
     QTRY_VERIFY(held.reached());
-    QTRY_VERIFY(window->findChild<FileOperationProgressDialog *>());
-    QVERIFY(window->close());
+    FileOperationProgressDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
+    QPointer<FileOperationRunner> runner = window->findChild<FileOperationRunner *>();
+    QVERIFY(runner && runner->is_running());
+    QVERIFY(QFileInfo::exists(path("to/big.bin")));
+    // What would swallow the close button's click.
+    QVERIFY(!QGuiApplication::modalWindow());
+
+    if (close_button)
+        QVERIFY(close_as_window_manager(window));
+    else
+        QVERIFY(window->close());
 
     // Nothing asked, the copy stopped, the half-written file gone, the settings kept.
     QVERIFY(!window->isVisible());
     QVERIFY(!FileOperationRunner::any_active());
+    QVERIFY(!runner || !runner->is_running());
+    QTRY_VERIFY(runner.isNull());
+    QTRY_VERIFY(window->findChildren<FileOperationProgressDialog *>().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QDir(path("to")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"first.txt"});
     QCOMPARE(read_file(path("to/first.txt")), QByteArray("1"));
-    QVERIFY(!QFileInfo::exists(path("to/big.bin")));
     QSettings stored(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
     QCOMPARE(stored.value(QStringLiteral("PaneLeft/currentPath")).toString(), path("to"));
     QVERIFY(!stored.value(QStringLiteral("geometry")).toByteArray().isEmpty());

@@ -204,7 +204,8 @@ void TestFileOperationRunner::long_operation_shows_progress_and_cancels()
     QTRY_VERIFY((dialog = parent->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
     QVERIFY(held.reached());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Copying"));
-    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    // A modal dialog would make the window system drop a close of the window.
+    QCOMPARE(dialog->windowModality(), Qt::NonModal);
     QTRY_COMPARE(dialog->item_text(), QStringLiteral("<img src=x>.bin"));
     QVERIFY2(dialog->counts_text().startsWith(QStringLiteral("2 of 4 items, ")), qPrintable(dialog->counts_text()));
     QVERIFY(QFileInfo::exists(path("dest/<img src=x>.bin"))); // being written

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +43,7 @@ private slots:
     void leaving_the_search_data();
     void leaving_the_search();
     void filter_after_results_keeps_the_folder();
+    void searches_leave_no_selection_models_behind();
     void closing_during_search_data();
     void closing_during_search();
 
@@ -59,7 +62,7 @@ private:
 void TestSearch::initTestCase()
 {
     base = TestEnvironment::instance().make_work_dir(QStringLiteral("search"));
-    for (const char *name : {"alpha.txt", "Beta.TXT", "gamma.tar.gz", "delta.gz", "old.tar_gz", "notes[1].md",
+    for (const char *name : {"alpha.txt", "Beta.TXT", "gamma.tar.gz", "delta.gz", "old.tar_gz", "x.gzip", "a.gz.part", "notes[1].md",
                              "sub/alpha_inner.txt", "sub/deeper/inner.txt", ".hidden_alpha"}) {
         const QString file = path(QLatin1String(name));
         QVERIFY(make_dir(QFileInfo(file).path()) && make_file(file));
@@ -105,7 +108,8 @@ void TestSearch::filter_forms_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
 
-    const QStringList all{"Beta.TXT", "alpha.txt", "delta.gz", "gamma.tar.gz", "notes[1].md", "old.tar_gz", "sub"};
+    const QStringList all{"Beta.TXT", "a.gz.part", "alpha.txt", "delta.gz", "gamma.tar.gz",
+                          "notes[1].md", "old.tar_gz", "sub", "x.gzip"};
     QTest::newRow("plain text in other case") << "ALPH" << QStringList{"alpha.txt"};
     QTest::newRow("plain text inside a name") << "eta" << QStringList{"Beta.TXT"};
     QTest::newRow("plain text matches folders") << "ub" << QStringList{"sub"};
@@ -117,6 +121,7 @@ void TestSearch::filter_forms_data()
     QTest::newRow("star alone") << "*" << all;
     QTest::newRow("file type in capitals, blanks around") << "FileType:  TXT " << QStringList{"Beta.TXT", "alpha.txt"};
     QTest::newRow("file type with a dot matches only a dot") << "filetype:tar.gz" << QStringList{"gamma.tar.gz"};
+    // Not "x.gzip" nor "a.gz.part": the type is the whole of the last extension.
     QTest::newRow("file type is the last extension") << "filetype:gz" << QStringList{"delta.gz", "gamma.tar.gz"};
     QTest::newRow("empty file type lets all through") << "filetype:   " << all;
 }
@@ -165,7 +170,7 @@ void TestSearch::typing_applies_once_with_final_text()
     QTest::keyClick(pane->search_input, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(pane->search_input, Qt::Key_Backspace);
     QTRY_COMPARE(applied.count(), 2);
-    QCOMPARE(shown_names().size(), 7);
+    QCOMPARE(shown_names().size(), 9);
     QCOMPARE(pane->history, history);
 }
 
@@ -253,6 +258,40 @@ void TestSearch::filter_after_results_keeps_the_folder()
         QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(view->rootIndex())), base);
     }
     QCOMPARE(shown_names(), QStringList{QStringLiteral("alpha.txt")});
+}
+
+void TestSearch::searches_leave_no_selection_models_behind()
+{
+    // One per view, the one it uses; a table's headers share the table's.
+    const auto selection_models = [this] {
+        qsizetype count = 0;
+        for (QAbstractItemView *view : pane->views())
+            count += view->findChildren<QItemSelectionModel *>().size();
+        return count;
+    };
+    for (int round = 0; round < 3; ++round) {
+        QList<QPointer<QItemSelectionModel>> folder_selections;
+        for (QAbstractItemView *view : pane->views())
+            folder_selections << view->selectionModel();
+        search_for(QStringLiteral("alpha"), true);
+        QTRY_VERIFY(pane->search_feed->is_done());
+        for (const QPointer<QItemSelectionModel> &old : folder_selections)
+            QVERIFY(old.isNull());
+        QCOMPARE(selection_models(), 3);
+
+        QList<QPointer<QItemSelectionModel>> result_selections;
+        for (QAbstractItemView *view : pane->views())
+            result_selections << view->selectionModel();
+        search_for(QString(), true);
+        QCOMPARE(pane->table->model(), pane->proxy_model);
+        for (const QPointer<QItemSelectionModel> &old : result_selections)
+            QVERIFY(old.isNull());
+        QCOMPARE(selection_models(), 3);
+    }
+    // The views still select in the model they show.
+    const QModelIndex alpha = pane->proxy_model->mapFromFileSystem(pane->model->index(path("alpha.txt")));
+    pane->table->selectionModel()->select(alpha, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(pane->table->selectionModel()->selectedRows(), QModelIndexList{alpha});
 }
 
 void TestSearch::closing_during_search_data()

@@ -21,11 +21,18 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <fcntl.h>
@@ -49,6 +56,16 @@ QStringList column_texts(const QAbstractItemModel *model, int column)
     return texts;
 }
 
+// A text as a label or tooltip shows it: text that looks like markup is read as markup.
+QString shown_as(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
 QStringList result_paths(const QAbstractItemModel *model)
 {
     QStringList paths;
@@ -70,6 +87,8 @@ private slots:
     void rows_describe_each_match();
     void rows_keep_the_order_of_the_walk();
     void names_are_plain_text();
+    void rows_tell_where_each_item_lives();
+    void status_bar_tells_how_the_search_goes();
     void recursive_text_has_no_wildcards_data();
     void recursive_text_has_no_wildcards();
     void search_from_the_root_joins_with_one_slash();
@@ -111,6 +130,9 @@ void TestSearchResults::initTestCase()
         {"names/one*star.txt", 1},
         {"names/filetype:txt.log", 1},
         {"names/plain.txt", 1},
+        {"names/x.gzip", 1},
+        {"names/a.gz.part", 1},
+        {"names/b.gz", 1},
         {"sort/bin10.bin", 10 * 1024 * 1024},
         {"sort/bin2.bin", 9 * 1024},
         {"sort/bin_folder/x", 0},
@@ -242,6 +264,85 @@ void TestSearchResults::names_are_plain_text()
     QVERIFY(result_paths(pane->search_results_model).contains(path(QStringLiteral("names/alpha\nline.txt"))));
 }
 
+void TestSearchResults::rows_tell_where_each_item_lives()
+{
+    pane->navigate(path(QStringLiteral("names")));
+    start_search(pane, QStringLiteral("alpha"));
+    wait_done(pane);
+    const QAbstractItemModel *results = pane->search_proxy;
+    QStringList tips;
+    for (int row = 0; row < results->rowCount(); ++row) {
+        const QString tip = results->index(row, 0).data(Qt::ToolTipRole).toString();
+        for (int column = 1; column < results->columnCount(); ++column)
+            QCOMPARE(results->index(row, column).data(Qt::ToolTipRole).toString(), tip);
+        tips << shown_as(tip);
+    }
+    tips.sort();
+    const QString markup_name = path(QStringLiteral("names/<b>alpha<br>x.html"));
+    QCOMPARE(tips, (QStringList{markup_name, path(QStringLiteral("names/alpha\\nline.txt")),
+                                path(QStringLiteral("names/alpha\\x07bell"))}));
+
+    // As the user sees it: the tooltip of a cell, its markup shown as typed.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QModelIndex markup_row = results->match(results->index(0, 0), Qt::UserRole, markup_name, 1,
+                                                  Qt::MatchExactly).value(0);
+    QVERIFY(markup_row.isValid());
+    const QModelIndex cell = markup_row.siblingAtColumn(2);
+    pane->table->scrollTo(cell);
+    const QPoint at = pane->table->visualRect(cell).center();
+    QHelpEvent help(QEvent::ToolTip, at, pane->table->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(pane->table->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(shown_as(QToolTip::text()), markup_name);
+    QToolTip::hideText();
+}
+
+void TestSearchResults::status_bar_tells_how_the_search_goes()
+{
+    const QLabel *status = window->search_status;
+    QCOMPARE(status->parent(), window->status_bar);
+    QSignalSpy said(pane, &ExplorerPane::search_status_changed);
+    pane->navigate(many);
+    start_search(pane, QStringLiteral("new_"));
+    wait_done(pane);
+    QTRY_COMPARE(status->text(), QStringLiteral("400 found"));
+    QCOMPARE(said.constFirst().at(1).toString(), QStringLiteral("Searching… 0 found"));
+    QCOMPARE(said.constLast().at(1).toString(), QStringLiteral("400 found"));
+    // While rows arrive, the count of those shown, never falling.
+    const QRegularExpression searching(QStringLiteral("^Searching… (\\d+) found$"));
+    int shown = 0;
+    for (qsizetype i = 1; i + 1 < said.size(); ++i) {
+        const QString text = said.at(i).at(1).toString();
+        const QRegularExpressionMatch match = searching.match(text);
+        QVERIFY2(match.hasMatch() || text == QLatin1String("400 found"), qPrintable(text));
+        QVERIFY(!match.hasMatch() || match.captured(1).toInt() >= shown);
+        shown = match.hasMatch() ? match.captured(1).toInt() : shown;
+    }
+    // Hovering a menu item clears the status bar's message, not the search's status.
+    QStatusTipEvent tip{QString()};
+    QCoreApplication::sendEvent(window, &tip);
+    QCOMPARE(status->text(), QStringLiteral("400 found"));
+
+    start_search(pane, QStringLiteral("no such name"));
+    wait_done(pane);
+    QTRY_COMPARE(status->text(), QStringLiteral("No matches"));
+
+    // Each pane clears only its own status.
+    window->toggle_dual_view();
+    ExplorerPane *right = window->pane_right;
+    right->navigate(many);
+    start_search(right, QStringLiteral("dir1"));
+    wait_done(right);
+    QTRY_COMPARE(status->text(), QStringLiteral("11 found"));
+    pane->search_input->clear();
+    pane->search_timer->stop();
+    pane->apply_search_filter();
+    QCOMPARE(status->text(), QStringLiteral("11 found"));
+    right->navigate(many + QStringLiteral("/dir1"));
+    QCOMPARE(status->text(), QString());
+}
+
 void TestSearchResults::recursive_text_has_no_wildcards_data()
 {
     QTest::addColumn<QString>("text");
@@ -250,6 +351,8 @@ void TestSearchResults::recursive_text_has_no_wildcards_data()
     QTest::newRow("star pattern finds nothing") << "*.txt" << QStringList{};
     QTest::newRow("question mark is a character") << "?" << QStringList{};
     QTest::newRow("file type is a name") << "FILETYPE:txt" << QStringList{"filetype:txt.log"};
+    QTest::newRow("file type selects no extension") << "filetype:gz" << QStringList{};
+    QTest::newRow("an extension is any part of a name") << ".gz" << QStringList{"a.gz.part", "b.gz", "x.gzip"};
 }
 
 void TestSearchResults::recursive_text_has_no_wildcards()
@@ -259,7 +362,9 @@ void TestSearchResults::recursive_text_has_no_wildcards()
     pane->navigate(path(QStringLiteral("names")));
     start_search(pane, text);
     wait_done(pane);
-    QCOMPARE(column_texts(pane->search_results_model, 0), names);
+    QStringList found = column_texts(pane->search_results_model, 0);
+    found.sort();
+    QCOMPARE(found, names);
 }
 
 void TestSearchResults::search_from_the_root_joins_with_one_slash()
@@ -277,31 +382,22 @@ void TestSearchResults::search_from_the_root_joins_with_one_slash()
 
 void TestSearchResults::stale_matches_never_arrive_data()
 {
-    QTest::addColumn<bool>("new_search");
-    QTest::newRow("new search after the old one queued all") << true;
-    QTest::newRow("emptied field while rows arrive") << false;
+    QTest::addColumn<QString>("replaced_when");
+    QTest::newRow("new search after the old one queued all") << "queued";
+    QTest::newRow("new search while the first rows are made") << "making rows";
+    QTest::newRow("emptied field while rows arrive") << "emptied";
 }
 
 void TestSearchResults::stale_matches_never_arrive()
 {
-    QFETCH(bool, new_search);
+    QFETCH(QString, replaced_when);
     pane->navigate(many);
     start_search(pane, QStringLiteral("old_"));
-    if (new_search) {
-        // Every match is found and its notice posted, none is added yet.
-        pane->search_worker->wait();
-        QCOMPARE(pane->search_results_model->rowCount(), 0);
-        start_search(pane, QStringLiteral("new_"));
-        wait_done(pane);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const QStringList paths = result_paths(pane->search_results_model);
-        QCOMPARE(paths.size(), 400);
-        for (const QString &found : paths)
-            QVERIFY2(QFileInfo(found).fileName().startsWith(QLatin1String("new_")), qPrintable(found));
-    } else {
+    // Every match is found and its notice posted, none is added yet.
+    pane->search_worker->wait();
+    QCOMPARE(pane->search_results_model->rowCount(), 0);
+    if (replaced_when == QLatin1String("emptied")) {
         // The matches are taken, waiting to be added in slices, when the field is emptied.
-        pane->search_worker->wait();
         QCoreApplication::sendPostedEvents();
         QVERIFY(!pane->search_feed->is_idle());
         pane->search_input->clear();
@@ -312,7 +408,29 @@ void TestSearchResults::stale_matches_never_arrive()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(pane->search_results_model->rowCount(), 0);
+        return;
     }
+    if (replaced_when == QLatin1String("making rows")) {
+        // The matches are taken and a first slice of rows made, none shown yet.
+        QCoreApplication::sendPostedEvents();
+        while (pane->search_results_model->prepared_count() == 0 && pane->search_results_model->rowCount() == 0)
+            QCoreApplication::processEvents();
+        QVERIFY(pane->search_results_model->prepared_count() > 0);
+        QCOMPARE(pane->search_results_model->rowCount(), 0);
+    }
+    start_search(pane, QStringLiteral("new_"));
+    wait_done(pane);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QStringList paths = result_paths(pane->search_results_model);
+    paths.sort();
+    QStringList expected;
+    for (int folder = 0; folder < 40; ++folder) {
+        for (int file = 0; file < 100; file += 10)
+            expected << many + QStringLiteral("/dir%1/new_%2.dat").arg(folder).arg(file);
+    }
+    expected.sort();
+    QCOMPARE(paths, expected);
 }
 
 void TestSearchResults::sorting_results_data()

@@ -13,7 +13,8 @@ FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, Q
     : QDialog(parent)
 {
     setWindowTitle(title);
-    setWindowModality(Qt::WindowModal);
+    // Not modal: the window system drops a close of a window that a modal dialog
+    // blocks, and closing the window is how a user may end a long paste.
     setMinimumWidth(420);
 
     auto *layout = new QVBoxLayout(this);

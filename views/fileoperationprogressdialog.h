@@ -6,10 +6,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The window-modal dialog of a long file operation: the item being worked on,
-// how many items are done of how many, the bytes copied, and Cancel. Cancel,
-// Escape and the close button only ask to cancel; the operation closes the
-// dialog when it has stopped.
+// The dialog of a long file operation: the item being worked on, how many items
+// are done of how many, the bytes copied, and Cancel. Cancel, Escape and the
+// close button only ask to cancel; the operation closes the dialog when it has
+// stopped. It is not modal: the window it stands over stays usable and closable.
 class FileOperationProgressDialog : public QDialog
 {
     Q_OBJECT

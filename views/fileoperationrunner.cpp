@@ -213,7 +213,7 @@ void FileOperationRunner::show_progress_dialog()
     m_dialog = new FileOperationProgressDialog(m_operation.progress_title, m_parent);
     connect(m_dialog, &FileOperationProgressDialog::cancel_requested, this, &FileOperationRunner::cancel);
     refresh_progress_dialog();
-    m_dialog->open();
+    m_dialog->show();
     m_refresh->start();
 }
 

@@ -26,8 +26,9 @@ class MoveBatch;
 // goes on painting. Each item's target name is chosen when its turn comes, so
 // the names of earlier items count as taken; nothing is ever replaced. A failed
 // item gets one modal box before the next item starts. After about a second a
-// window-modal dialog shows the progress and offers Cancel, which stops between
-// files or inside a large one: finished items stay, the file being written goes.
+// dialog shows the progress and offers Cancel, which stops between files or
+// inside a large one: finished items stay, the file being written goes. The
+// dialog is not modal, so that the window can be closed, which cancels too.
 //
 // Operations run one at a time, in the order they were started: one started
 // while another runs waits for it, so its names are chosen against the first
