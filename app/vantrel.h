@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/fontparams.h"
+#include "pane/panelink.h"
 #include "settings/uithemesource.h"
 #include "settings/uithemetable.h"
 
@@ -26,7 +27,7 @@ class ExplorerPane;
 // Its methods live by behaviour: the window and its active pane here, the toolbar
 // and its commands in app/toolbar.cpp, the appearance in settings/appearance.cpp,
 // loading and storing the settings in settings/settingsstore.cpp.
-class Vantrel : public QMainWindow, public UiThemeSource
+class Vantrel : public QMainWindow, public UiThemeSource, public PaneLink
 {
     Q_OBJECT
 
@@ -66,6 +67,7 @@ public:
 
     // Whether the right pane is shown (or will be once the window is).
     bool is_dual() const;
+    ExplorerPane *other_pane(const ExplorerPane *pane) const override;
 
     // Settings store.
     void load_settings();

@@ -180,6 +180,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     path_input->installEventFilter(this);
     search_input->installEventFilter(this);
+    for (QAbstractItemView *view : views())
+        view->installEventFilter(this);
 
     for (QAbstractItemView *view : views())
         connect(view, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
@@ -220,6 +222,9 @@ bool ExplorerPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == path_input || watched == search_input))
         set_active();
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (view && views().contains(view) && handle_view_event(view, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
