@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -278,6 +279,8 @@ void ExplorerPane::apply_view_settings(int icon_size, const QString &family, std
 
 void ExplorerPane::set_view_mode(const QString &mode)
 {
+    // The focus follows the view shown; that is no choice of pane.
+    const QScopedValueRollback<bool> switching(switching_views, true);
     if (mode == QLatin1String("list"))
         view_stack->setCurrentWidget(table);
     else if (mode == QLatin1String("icons"))

@@ -196,4 +196,6 @@ private:
         int list_layout_mode = 0;
     };
     FolderLook folder_look;
+    // While the stack shows another view, which takes the focus with it.
+    bool switching_views = false;
 };

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
 
@@ -104,8 +105,11 @@ void ExplorerPane::refresh()
 bool ExplorerPane::handle_view_event(QAbstractItemView *view, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        // Keys act where the focus is, so the toolbar must act there too.
-        set_active();
+        // Keys act where the focus is, so the toolbar must act there too. The
+        // focus coming back with the window or from a menu is no choice of pane.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !switching_views)
+            set_active();
         return false;
     }
     if (event->type() != QEvent::KeyPress || view != active_view() || !view->hasFocus())
