@@ -1,5 +1,6 @@
 #include "app/vantrel.h"
 
+#include "app/drivesfolder.h"
 #include "app/resourcepath.h"
 #include "app/toolbaricon.h"
 #include "pane/explorerpane.h"
@@ -64,8 +65,12 @@ void Vantrel::create_toolbar()
     home_act = add(QStringLiteral("Home"), QStringLiteral("Home"));
     connect(home_act, &QAction::triggered, this, [this] { active_pane->navigate(QDir::homePath()); });
     drives_act = add(QStringLiteral("Drives"), QStringLiteral("Drives"));
-    connect(drives_act, &QAction::triggered, this,
-            [this] { active_pane->navigate(QStringLiteral("/Volumes")); });
+    connect(drives_act, &QAction::triggered, this, [this] {
+        // Looked up each time: a volume mounted since may have made the folder.
+        const QString folder = drives_folder();
+        if (!folder.isEmpty())
+            active_pane->navigate(folder);
+    });
     refresh_act = add(QStringLiteral("Refresh"), QStringLiteral("Refresh"));
     connect(refresh_act, &QAction::triggered, this,
             [this] { active_pane->navigate(active_pane->current_path); });

@@ -150,6 +150,15 @@ bool Vantrel::is_dual() const
     return pane_right->isVisibleTo(this);
 }
 
+ExplorerPane *Vantrel::other_pane(const ExplorerPane *pane) const
+{
+    if (!pane_left || !pane_right || !is_dual())
+        return nullptr;
+    if (pane == pane_left)
+        return pane_right;
+    return pane == pane_right ? pane_left : nullptr;
+}
+
 UiTheme Vantrel::current_ui_colors() const
 {
     return ui_themes.theme_or_default(current_ui_theme);

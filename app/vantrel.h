@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pane/panelink.h"
 #include "settings/fontparams.h"
 #include "settings/uithemesource.h"
 #include "settings/uithemetable.h"
@@ -27,7 +28,7 @@ class ExplorerPane;
 // Its methods live by behaviour: the window and its active pane here, the toolbar
 // and its commands in app/toolbar.cpp, the appearance in app/appearance.cpp,
 // loading and storing the settings in app/settingsio.cpp.
-class Vantrel : public QMainWindow, public UiThemeSource
+class Vantrel : public QMainWindow, public UiThemeSource, public PaneLink
 {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ public:
 
     // Whether the right pane is shown (or will be once the window is).
     bool is_dual() const;
+    ExplorerPane *other_pane(const ExplorerPane *pane) const override;
 
     // Settings store.
     void load_settings();

@@ -60,6 +60,11 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
     copy->setEnabled(has_selection);
     QAction *paste = menu.addAction(QStringLiteral("Paste"));
     paste->setEnabled(can_paste);
+    const bool dual = other_pane() != nullptr;
+    QAction *copy_other = menu.addAction(QStringLiteral("Copy to Other Pane"));
+    copy_other->setEnabled(dual && has_selection);
+    QAction *move_other = menu.addAction(QStringLiteral("Move to Other Pane"));
+    move_other->setEnabled(dual && has_selection);
     menu.addSeparator();
     QAction *rename = menu.addAction(QStringLiteral("Rename"));
     // Renaming changes the folder shown; in search results it changes only the row.
@@ -87,6 +92,10 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
         copy_selection();
     } else if (chosen == paste) {
         paste_selection();
+    } else if (chosen == copy_other) {
+        copy_to_other_pane();
+    } else if (chosen == move_other) {
+        move_to_other_pane();
     } else if (chosen == rename) {
         trigger_rename();
     } else if (chosen == trash) {

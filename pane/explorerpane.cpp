@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -205,6 +206,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     path_input->installEventFilter(this);
     search_input->installEventFilter(this);
+    for (QAbstractItemView *view : views())
+        view->installEventFilter(this);
 
     for (QAbstractItemView *view : views())
         connect(view, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
@@ -255,6 +258,9 @@ bool ExplorerPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == path_input || watched == search_input))
         set_active();
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (view && views().contains(view) && handle_view_event(view, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -309,6 +315,8 @@ void ExplorerPane::apply_view_settings(int icon_size, const QString &family, std
 
 void ExplorerPane::set_view_mode(const QString &mode)
 {
+    // The focus follows the view shown; that is no choice of pane.
+    const QScopedValueRollback<bool> switching(switching_views, true);
     if (mode == QLatin1String("list"))
         view_stack->setCurrentWidget(table);
     else if (mode == QLatin1String("icons"))

@@ -100,6 +100,23 @@ public:
     // The menu of the views, at a position in the viewport of the view that asked.
     void open_context_menu(const QPoint &pos);
 
+    // Keyboard commands of the views (pane/keycommands.cpp) and transfers to
+    // the other pane (pane/othertransfer.cpp).
+    // Opens the current item as a double-click would.
+    void open_current_item();
+    void open_context_menu_at_current_item();
+    void refresh();
+    // Puts the selected items on the clipboard marked as cut, so that a paste,
+    // here or in another file manager, moves them.
+    void cut_selection();
+    // Asks, then copies or moves the selected items into the other pane's folder.
+    void copy_to_other_pane();
+    void move_to_other_pane();
+    // The pane beside this one while both are shown, or none.
+    ExplorerPane *other_pane() const;
+    // Whether the views show recursive-search results rather than a folder.
+    bool shows_search_results() const;
+
     // Stores the table header, the inner splitter and the folder under a settings
     // group; is_dual changes nothing stored.
     void save_state(QSettings *settings, const QString &group, bool is_dual) const;
@@ -165,6 +182,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A key press or focus change of one of the views; true when it was used.
+    bool handle_view_event(QAbstractItemView *view, QEvent *event);
+    void transfer_to_other_pane(bool move);
+    // Makes the first or last row current and selected, or extends the selection to it.
+    void move_to_end_row(QAbstractItemView *view, bool first, bool extend);
     // Ends a search shown in the pane: field cleared, worker stopped, views back on
     // the folder model without a name filter.
     void leave_search();
@@ -188,4 +210,6 @@ private:
         int list_layout_mode = 0;
     };
     FolderLook folder_look;
+    // While the stack shows another view, which takes the focus with it.
+    bool switching_views = false;
 };

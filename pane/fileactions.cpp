@@ -7,6 +7,7 @@
 #include "fs/localurl.h"
 #include "fs/trash.h"
 #include "fs/visibletext.h"
+#include "views/dropdecision.h"
 #include "views/explorerproxymodel.h"
 #include "views/fileoperationrunner.h"
 #include "views/filetableview.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // How long after a paste or a new folder its items are selected or edited, so
@@ -37,6 +40,37 @@ void show_box(QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// The markers other file managers put beside the URLs of a cut.
+const QString gnome_copied_files = QStringLiteral("x-special/gnome-copied-files");
+const QString kde_cut_selection = QStringLiteral("application/x-kde-cutselection");
+
+bool marked_as_cut(const QMimeData *data)
+{
+    if (data->data(kde_cut_selection).trimmed() == "1")
+        return true;
+    const QByteArray copied = data->data(gnome_copied_files);
+    return copied == "cut" || copied.startsWith("cut\n");
+}
+
+// Whether every item of the operation arrived or had gone before its turn:
+// nothing of a cut is left to paste again.
+bool all_handled(const QList<FileOperationRunner::Outcome> &outcomes, qsizetype count)
+{
+    if (outcomes.size() != count)
+        return false;
+    return std::all_of(outcomes.begin(), outcomes.end(),
+                       [](const FileOperationRunner::Outcome &outcome) { return outcome.arrived || outcome.skipped; });
+}
+
+// Empties the clipboard once a cut has been moved, unless it holds something else by now.
+void clear_cut(const QList<QUrl> &urls)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard->mimeData();
+    if (data && marked_as_cut(data) && data->urls() == urls)
+        clipboard->clear();
 }
 
 } // namespace
@@ -85,6 +119,23 @@ void ExplorerPane::copy_selection()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void ExplorerPane::cut_selection()
+{
+    QList<QUrl> urls;
+    QByteArray copied = "cut";
+    for (const QString &path : selected_paths()) {
+        urls.append(QUrl::fromLocalFile(path));
+        copied += '\n' + urls.constLast().toEncoded();
+    }
+    if (urls.isEmpty())
+        return;
+    auto *data = new QMimeData();
+    data->setUrls(urls);
+    data->setData(gnome_copied_files, copied);
+    data->setData(kde_cut_selection, "1");
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 void ExplorerPane::paste_selection()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -97,28 +148,38 @@ void ExplorerPane::paste_selection()
         return;
     }
 
+    // A cut, made here or in another file manager, moves its items.
+    const bool cut = marked_as_cut(data);
+    const QList<QUrl> urls = data->urls();
     FileOperation operation;
-    operation.kind = FileOperation::Kind::Copy;
+    operation.kind = cut ? FileOperation::Kind::Move : FileOperation::Kind::Copy;
     operation.destination = destination;
     operation.names = FreeNameRule::Paste;
     operation.skip_missing = true;
-    operation.progress_title = QStringLiteral("Pasting");
+    operation.progress_title = cut ? QStringLiteral("Moving") : QStringLiteral("Pasting");
     operation.error_title = QStringLiteral("Error");
-    operation.error_text = [](const QString &source, const FsResult &result) {
-        return QStringLiteral("Failed to paste %1:\n%2")
-            .arg(visible_text(QFileInfo(source).fileName()), result.message());
+    operation.error_text = [cut](const QString &source, const FsResult &result) {
+        return QStringLiteral("Failed to %1 %2:\n%3")
+            .arg(cut ? QStringLiteral("move") : QStringLiteral("paste"), visible_text(QFileInfo(source).fileName()),
+                 result.message());
     };
-    for (const QUrl &url : data->urls()) {
+    for (const QUrl &url : urls) {
         // Cleaned, so that a folder named with a trailing separator still has its name.
         const QString path = local_file_path(url);
+        // A cut item that already lies here stays as it is, rather than be renamed.
+        if (cut && parent_folder(path) == QDir::cleanPath(destination))
+            continue;
         if (!path.isEmpty() && QFileInfo::exists(path))
             operation.sources.append(path);
     }
     if (operation.sources.isEmpty())
         return;
+    const qsizetype count = operation.sources.size();
 
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
-    connect(runner, &FileOperationRunner::finished, this, [this](const QStringList &arrived) {
+    connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, count](const QStringList &arrived) {
+        if (cut && all_handled(runner->outcomes(), count))
+            clear_cut(urls);
         if (!arrived.isEmpty())
             QTimer::singleShot(settle_ms, this, [this, arrived] { select_files(arrived); });
     });

@@ -98,7 +98,10 @@ void TestContextMenu::items_follow_selection_and_clipboard_data()
         return QStringList{QStringLiteral("New Folder"), QStringLiteral("-"), view_switch, QStringLiteral("-"),
                            selected ? open : open + off, QStringLiteral("-"),
                            selected ? QStringLiteral("Copy") : QStringLiteral("Copy") + off,
-                           paste ? QStringLiteral("Paste") : QStringLiteral("Paste") + off, QStringLiteral("-"),
+                           paste ? QStringLiteral("Paste") : QStringLiteral("Paste") + off,
+                           // No other pane beside a pane on its own.
+                           QStringLiteral("Copy to Other Pane") + off, QStringLiteral("Move to Other Pane") + off,
+                           QStringLiteral("-"),
                            rename ? QStringLiteral("Rename") : QStringLiteral("Rename") + off, QStringLiteral("-"),
                            selected ? QStringLiteral("Move to Trash") : QStringLiteral("Move to Trash") + off,
                            QStringLiteral("-"),

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +33,7 @@ private slots:
     void failed_item_has_its_box_before_the_next_starts();
     void quick_operation_shows_no_dialog();
     void long_operation_shows_progress_and_cancels();
+    void progress_shows_the_totals_once_counted();
     void second_operation_waits_for_the_first();
     void cancel_all_and_wait_ends_without_a_word();
 
@@ -207,7 +211,7 @@ void TestFileOperationRunner::long_operation_shows_progress_and_cancels()
     // A modal dialog would make the window system drop a close of the window.
     QCOMPARE(dialog->windowModality(), Qt::NonModal);
     QTRY_COMPARE(dialog->item_text(), QStringLiteral("<img src=x>.bin"));
-    QVERIFY2(dialog->counts_text().startsWith(QStringLiteral("2 of 4 items, ")), qPrintable(dialog->counts_text()));
+    QTRY_VERIFY2(dialog->counts_text().startsWith(QStringLiteral("2 of 4 files \u2014 ")), qPrintable(dialog->counts_text()));
     QVERIFY(QFileInfo::exists(path("dest/<img src=x>.bin"))); // being written
 
     const auto buttons = dialog->findChildren<QPushButton *>();
@@ -223,6 +227,43 @@ void TestFileOperationRunner::long_operation_shows_progress_and_cancels()
     QVERIFY(!QFileInfo::exists(path("dest/three.txt")));
     QCOMPARE(QFileInfo(path("<img src=x>.bin")).size(), qint64(24 << 20));
     QTRY_VERIFY(parent->findChildren<FileOperationProgressDialog *>().isEmpty());
+}
+
+void TestFileOperationRunner::progress_shows_the_totals_once_counted()
+{
+    QVERIFY(QDir(work).mkpath(QStringLiteral("dest")));
+    QVERIFY(QDir(work).mkpath(QStringLiteral("tree/deeper")));
+    QVERIFY(write_file(path("one.txt"), QByteArray(100, 'o')));
+    QVERIFY(write_file(path("tree/x"), QByteArray(1000, 'x')));
+    QVERIFY(write_file(path("tree/y"), QByteArray(2000, 'y')));
+    QVERIFY(write_file(path("tree/deeper/z"), QByteArray(3000, 'z')));
+    QVERIFY(write_file(path("last.txt"), "last"));
+    const qint64 big = 20 << 20;
+    QVERIFY(write_incompressible_file(path("big.bin"), big));
+    HeldCopy held(QStringLiteral("big.bin"));
+
+    FileOperationRunner *runner = FileOperationRunner::start(
+        operation({"one.txt", "tree", "big.bin", "last.txt"}, "dest"), parent.get());
+    QSignalSpy finished(runner, &FileOperationRunner::finished);
+    FileOperationProgressDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = parent->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
+    QTRY_VERIFY(held.reached());
+
+    // Held inside big.bin: the first item and the three files of the tree are done.
+    const QString total = QLocale().formattedDataSize(100 + 6000 + big + 4, 1, QLocale::DataSizeTraditionalFormat);
+    QTRY_VERIFY2(dialog->counts_text().startsWith(QStringLiteral("4 of 6 files \u2014 ")), qPrintable(dialog->counts_text()));
+    QVERIFY2(dialog->counts_text().endsWith(QStringLiteral(" of ") + total), qPrintable(dialog->counts_text()));
+    const auto *bar = dialog->findChild<QProgressBar *>();
+    QVERIFY(bar);
+    QVERIFY(bar->maximum() > 0); // no longer busy
+    QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
+    // The dialog shows after a second of work: the speed and the time left are known.
+    QTRY_VERIFY2(dialog->rate_text().contains(QRegularExpression(QStringLiteral("^\\d.*/s, \\d+ (seconds?|minutes?|h \\d+ min) left$"))),
+                 qPrintable(dialog->rate_text()));
+
+    held.release();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.constFirst().constFirst().toStringList().size(), 4);
 }
 
 void TestFileOperationRunner::second_operation_waits_for_the_first()

@@ -541,8 +541,14 @@ void TestToolbar::navigation_commands_act_on_active_pane()
 
 void TestToolbar::drives_without_volumes_does_nothing()
 {
-    if (QFileInfo::exists(QStringLiteral("/Volumes")))
-        QSKIP("This machine has a /Volumes folder");
+    // Where a folder for volumes exists, the command goes there (tst_drivesfolder).
+    const QString user = qEnvironmentVariable("USER");
+    const QStringList folders{QStringLiteral("/Volumes"), QStringLiteral("/run/media/") + user,
+                              QStringLiteral("/media/") + user, QStringLiteral("/media"), QStringLiteral("/mnt")};
+    for (const QString &folder : folders) {
+        if (QFileInfo(folder).isDir())
+            QSKIP("This machine has a folder for volumes");
+    }
 
     auto window = make_window();
     ExplorerPane *pane = window->active_pane;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, QWidget *parent)
     : QDialog(parent)
 {
@@ -33,6 +35,10 @@ FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, Q
     counts_label->setTextFormat(Qt::PlainText);
     layout->addWidget(counts_label);
 
+    rate_label = new QLabel(this);
+    rate_label->setTextFormat(Qt::PlainText);
+    layout->addWidget(rate_label);
+
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
@@ -41,17 +47,56 @@ FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, Q
     connect(cancel_button, &QPushButton::clicked, this, &FileOperationProgressDialog::reject);
 }
 
-void FileOperationProgressDialog::show_progress(const QString &item_name, int items_done, int items_total,
-                                                qint64 bytes_done)
+namespace {
+
+constexpr int bar_steps = 1000;
+
+QString size_text(qint64 bytes)
 {
-    item_label->setText(visible_text(item_name));
-    // One item gives no steps to count: the bar then only shows that work goes on.
-    bar->setRange(0, items_total > 1 ? items_total : 0);
-    if (items_total > 1)
-        bar->setValue(items_done);
-    counts_label->setText(QStringLiteral("%1 of %2 items, %3 copied")
-                              .arg(QLocale().toString(items_done), QLocale().toString(items_total),
-                                   QLocale().formattedDataSize(bytes_done, 1, QLocale::DataSizeTraditionalFormat)));
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString time_left_text(qint64 seconds)
+{
+    if (seconds < 60)
+        return seconds == 1 ? QStringLiteral("1 second left") : QStringLiteral("%1 seconds left").arg(seconds);
+    if (seconds < 3600) {
+        const qint64 minutes = (seconds + 59) / 60;
+        return minutes == 1 ? QStringLiteral("1 minute left") : QStringLiteral("%1 minutes left").arg(minutes);
+    }
+    return QStringLiteral("%1 h %2 min left").arg(seconds / 3600).arg((seconds % 3600) / 60);
+}
+
+} // namespace
+
+void FileOperationProgressDialog::show_progress(const Figures &figures)
+{
+    item_label->setText(visible_text(figures.item_name));
+    const QLocale locale;
+    if (figures.files_total < 0 || figures.bytes_total < 0) {
+        // Still counting: the bar only shows that work goes on.
+        bar->setRange(0, 0);
+        counts_label->setText(QStringLiteral("%1 of %2 items, %3 copied")
+                                  .arg(locale.toString(figures.items_done), locale.toString(figures.items_total),
+                                       size_text(figures.bytes_done)));
+    } else {
+        bar->setRange(0, bar_steps);
+        // By bytes, where there are any: a few large files take the time, not many small ones.
+        const double part = figures.bytes_total > 0 ? double(figures.bytes_done) / double(figures.bytes_total)
+                            : figures.files_total > 0 ? double(figures.files_done) / double(figures.files_total)
+                                                      : 1.0;
+        bar->setValue(int(std::clamp(part, 0.0, 1.0) * bar_steps));
+        counts_label->setText(QStringLiteral("%1 of %2 files \u2014 %3 of %4")
+                                  .arg(locale.toString(figures.files_done), locale.toString(figures.files_total),
+                                       size_text(figures.bytes_done), size_text(figures.bytes_total)));
+    }
+    QString rate;
+    if (figures.bytes_per_second > 0) {
+        rate = size_text(qint64(figures.bytes_per_second)) + QStringLiteral("/s");
+        if (figures.seconds_left >= 0)
+            rate += QStringLiteral(", ") + time_left_text(figures.seconds_left);
+    }
+    rate_label->setText(rate);
 }
 
 void FileOperationProgressDialog::end()
@@ -68,6 +113,11 @@ QString FileOperationProgressDialog::item_text() const
 QString FileOperationProgressDialog::counts_text() const
 {
     return counts_label->text();
+}
+
+QString FileOperationProgressDialog::rate_text() const
+{
+    return rate_label->text();
 }
 
 void FileOperationProgressDialog::reject()

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace {
 
@@ -137,8 +138,11 @@ void FileOperationRunner::begin()
     m_refresh->setInterval(refresh_interval_ms);
     connect(m_refresh, &QTimer::timeout, this, &FileOperationRunner::refresh_progress_dialog);
 
+    m_clock.start();
     m_thread.reset(QThread::create([this] { work(); }));
     m_thread->start();
+    m_counter.reset(QThread::create([this] { count(); }));
+    m_counter->start();
     m_dialog_delay->start();
 }
 
@@ -149,9 +153,12 @@ void FileOperationRunner::stop_worker()
         m_aborted = true;
     }
     m_progress.cancel();
+    m_stop_count.store(true);
     m_box_closed.notify_all();
     if (m_thread)
         m_thread->wait();
+    if (m_counter)
+        m_counter->wait();
 }
 
 void FileOperationRunner::end_quietly()
@@ -223,8 +230,64 @@ void FileOperationRunner::refresh_progress_dialog()
         return;
     const int total = m_operation.sources.size();
     const int current = std::clamp(m_current.load(), 0, std::max(0, total - 1));
-    const QString name = total > 0 ? last_component(m_operation.sources.at(current)) : QString();
-    m_dialog->show_progress(name, m_items_done.load(), total, m_progress.bytes_done());
+    FileOperationProgressDialog::Figures figures;
+    figures.item_name = total > 0 ? last_component(m_operation.sources.at(current)) : QString();
+    // Read before the bases, which only grow: the part of the current item
+    // never comes out negative.
+    const qint64 entries = m_progress.entries_done();
+    const qint64 bytes = m_progress.bytes_done();
+    figures.items_done = std::min(m_items_done.load(), total);
+    figures.items_total = total;
+    figures.bytes_done = bytes;
+
+    if (m_counts_before.empty() && m_counted.load(std::memory_order_acquire)) {
+        WorkCount sum;
+        for (const WorkCount &item : m_item_counts) {
+            m_counts_before.push_back(sum);
+            sum.files += item.files;
+            sum.bytes += item.bytes;
+        }
+        m_counts_before.push_back(sum);
+    }
+    if (!m_counts_before.empty()) {
+        // Finished items count whole, whatever they took (a rename takes no
+        // bytes); the current one counts what it did, up to its size.
+        const int done = figures.items_done;
+        WorkCount shown = m_counts_before.at(done);
+        if (done < total) {
+            const WorkCount &item = m_item_counts.at(done);
+            shown.files += std::clamp<qint64>(entries - m_item_entries_base.load(), 0, item.files);
+            shown.bytes += std::clamp<qint64>(bytes - m_item_bytes_base.load(), 0, item.bytes);
+        }
+        figures.files_done = shown.files;
+        figures.files_total = m_counts_before.back().files;
+        figures.bytes_done = shown.bytes;
+        figures.bytes_total = m_counts_before.back().bytes;
+    }
+
+    const double seconds = m_clock.elapsed() / 1000.0;
+    if (seconds >= 1.0 && bytes > 0) {
+        figures.bytes_per_second = bytes / seconds;
+        if (figures.bytes_total >= 0)
+            figures.seconds_left =
+                qint64(std::ceil(std::max<qint64>(0, figures.bytes_total - figures.bytes_done) / figures.bytes_per_second));
+    }
+    m_dialog->show_progress(figures);
+}
+
+void FileOperationRunner::count()
+{
+    std::vector<WorkCount> counts;
+    counts.reserve(size_t(m_operation.sources.size()));
+    for (const QString &source : m_operation.sources) {
+        if (m_stop_count.load())
+            return;
+        counts.push_back(count_work(source, m_stop_count));
+    }
+    if (m_stop_count.load())
+        return;
+    m_item_counts = std::move(counts);
+    m_counted.store(true, std::memory_order_release);
 }
 
 void FileOperationRunner::worker_done()
@@ -235,6 +298,9 @@ void FileOperationRunner::worker_done()
             return;
     }
     m_thread->wait();
+    // A count not done by now has nothing left to show.
+    m_stop_count.store(true);
+    m_counter->wait();
     m_running = false;
     m_dialog_delay->stop();
     m_refresh->stop();
@@ -332,6 +398,9 @@ void FileOperationRunner::record(const Outcome &outcome)
         const std::lock_guard<std::mutex> lock(m_lock);
         m_outcomes.append(outcome);
     }
+    // Before the item counts as done: what follows belongs to the next one.
+    m_item_entries_base.store(m_progress.entries_done());
+    m_item_bytes_base.store(m_progress.bytes_done());
     m_items_done.fetch_add(1);
 }
 

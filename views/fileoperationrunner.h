@@ -2,8 +2,10 @@
 
 #include "fs/fsprogress.h"
 #include "fs/fsresult.h"
+#include "fs/workcount.h"
 #include "views/fileoperation.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QMessageBox;
 class QThread;
@@ -29,6 +32,8 @@ class MoveBatch;
 // dialog shows the progress and offers Cancel, which stops between files or
 // inside a large one: finished items stay, the file being written goes. The
 // dialog is not modal, so that the window can be closed, which cancels too.
+// A second thread counts the files and bytes meanwhile, so that the dialog can
+// show how much of the whole is done once the count is in.
 //
 // Operations run one at a time, in the order they were started: one started
 // while another runs waits for it, so its names are chosen against the first
@@ -93,6 +98,9 @@ private:
     void stop_worker();
     void end_quietly();
 
+    // Counting thread.
+    void count();
+
     // Worker thread.
     void work();
     // False when the operation is to stop.
@@ -113,6 +121,17 @@ private:
     std::unique_ptr<QThread> m_thread;
     std::atomic<int> m_current{-1};    // the item being worked on
     std::atomic<int> m_items_done{0};
+    // What the progress said when the item after the last recorded one began.
+    std::atomic<qint64> m_item_entries_base{0};
+    std::atomic<qint64> m_item_bytes_base{0};
+
+    std::unique_ptr<QThread> m_counter;
+    std::atomic<bool> m_stop_count{false};
+    std::atomic<bool> m_counted{false};
+    std::vector<WorkCount> m_item_counts; // the counter's, until m_counted is set
+    // GUI thread, once counted: files and bytes of the items before each item.
+    std::vector<WorkCount> m_counts_before;
+    QElapsedTimer m_clock;
 
     mutable std::mutex m_lock;
     std::condition_variable m_box_closed;

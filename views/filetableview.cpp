@@ -48,6 +48,23 @@ void FileTableView::setSelection(const QRect &rect, QItemSelectionModel::Selecti
     selectionModel()->select(crossed, command);
 }
 
+QModelIndex FileTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if ((cursorAction != MoveHome && cursorAction != MoveEnd) || !model())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const QModelIndex root = rootIndex();
+    const int rows = model()->rowCount(root);
+    const bool from_top = cursorAction == MoveHome;
+    int row = from_top ? 0 : rows - 1;
+    while (row >= 0 && row < rows && isRowHidden(row))
+        row += from_top ? 1 : -1;
+    if (row < 0 || row >= rows)
+        return QModelIndex();
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() && current.parent() == root ? current.column() : 0;
+    return model()->index(row, column, root);
+}
+
 QItemSelectionModel::SelectionFlags FileTableView::band_row_flags() const
 {
     return QItemSelectionModel::Rows;
