@@ -153,7 +153,17 @@ void TestContrast::every_theme_reads()
     QWidget *view = window.pane_left->table;
     FileOperationProgressDialog progress(QStringLiteral("Pasting"), view);
     progress.show();
-    progress.show_progress(QStringLiteral("report.txt"), 3, 10, 12345678);
+    FileOperationProgressDialog::Figures figures;
+    figures.item_name = QStringLiteral("report.txt");
+    figures.items_done = 3;
+    figures.items_total = 10;
+    figures.files_done = 3;
+    figures.files_total = 10;
+    figures.bytes_done = 12345678;
+    figures.bytes_total = 45678901;
+    figures.bytes_per_second = 2.5e6;
+    figures.seconds_left = 13;
+    progress.show_progress(figures);
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     found << unreadable(&progress, QStringLiteral("progress"));
     progress.close();
