@@ -13,10 +13,12 @@
 
 namespace {
 
+constexpr size_t buffer_size = 256 * 1024;
+
+#ifdef __linux__
 // Large enough that the kernel's copy runs at full speed, small enough that a
 // request to stop is heeded soon on a slow volume.
 constexpr size_t chunk_size = 8 * 1024 * 1024;
-constexpr size_t buffer_size = 256 * 1024;
 // From this size on the target's blocks are reserved before the copy: one
 // allocation instead of many as the data arrives.
 constexpr off_t reserve_from = 1024 * 1024;
@@ -27,7 +29,6 @@ bool target_error(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS;
 }
 
-#ifdef __linux__
 // Answers of copy_file_range that only mean it cannot copy between these two files.
 bool kernel_copy_unavailable(int error)
 {
@@ -84,6 +85,7 @@ int ContentCopy::copy_dense(int in, int out, const struct stat &st, bool &at_tar
     }
 #else
     Q_UNUSED(st);
+    Q_UNUSED(reserved);
 #endif
     m_written = 0;
     const int error = copy_stream(in, out, at_target);
