@@ -15,10 +15,12 @@
 
 namespace {
 
+constexpr size_t buffer_size = 256 * 1024;
+
+#ifdef __linux__
 // Large enough that the kernel's copy runs at full speed, small enough that a
 // request to stop is heeded soon on a slow volume.
 constexpr size_t chunk_size = 8 * 1024 * 1024;
-constexpr size_t buffer_size = 256 * 1024;
 // From this size on the target's blocks are reserved before the copy: one
 // allocation instead of many as the data arrives.
 constexpr off_t reserve_from = 1024 * 1024;
@@ -148,6 +150,7 @@ int ContentCopy::copy_dense(int in, int out, const struct stat &st, bool &at_tar
     }
 #else
     Q_UNUSED(st);
+    Q_UNUSED(reserved);
 #endif
     off_t reached = 0;
     const int error = copy_range(in, out, 0, to_the_end, reached, at_target);

@@ -1,25 +1,28 @@
 #include "fs/namematcher.h"
 
+#include "fs/namekey.h"
+
 #include <cstring>
 
 NameMatcher::NameMatcher(const QString &pattern)
-    : m_lower(pattern.toLower())
-    , m_lower_utf8(m_lower.toUtf8())
+    : m_key(name_key(pattern))
+    , m_key_utf8(m_key.toUtf8())
 {
 }
 
 bool NameMatcher::matches(const QString &name) const
 {
-    return name.toLower().contains(m_lower);
+    return name_key(name).contains(m_key);
 }
 
 bool NameMatcher::matches(const char *name, size_t length) const
 {
-    const size_t needle = size_t(m_lower_utf8.size());
+    const size_t needle = size_t(m_key_utf8.size());
     if (needle == 0)
         return true;
-    // An ASCII name's lower case is ASCII of the same length, and a substring of
-    // valid UTF-8 bytes is a substring of its characters, so bytes are enough.
+    // An ASCII name's key is its ASCII lower case, of the same length, and a
+    // substring of valid UTF-8 bytes is a substring of its characters, so bytes
+    // are enough.
     unsigned char lowered[256];
     if (length > sizeof lowered)
         return matches_unicode(name, length);
@@ -34,7 +37,7 @@ bool NameMatcher::matches(const char *name, size_t length) const
         return matches_unicode(name, length);
     if (length < needle)
         return false;
-    return ::memmem(lowered, length, m_lower_utf8.constData(), needle) != nullptr;
+    return ::memmem(lowered, length, m_key_utf8.constData(), needle) != nullptr;
 }
 
 bool NameMatcher::matches_unicode(const char *name, size_t length) const

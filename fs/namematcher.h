@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-// The search's name test: the full Unicode lower case of the pattern is a
-// substring of the full Unicode lower case of the name.
+// The search's name test: the pattern's key is a substring of the name's key
+// (name_key: either Unicode form, any letter case).
 class NameMatcher
 {
 public:
@@ -20,6 +20,6 @@ public:
 private:
     bool matches_unicode(const char *name, size_t length) const;
 
-    QString m_lower;
-    QByteArray m_lower_utf8;
+    QString m_key;
+    QByteArray m_key_utf8;
 };

@@ -1,5 +1,7 @@
 #include "pane/searchfilter.h"
 
+#include "fs/namekey.h"
+
 namespace {
 
 QRegularExpression insensitive(const QString &pattern)
@@ -23,14 +25,16 @@ SearchFilter search_filter_for(const QString &text)
 {
     static const QString type_prefix = QStringLiteral("filetype:");
     if (text.startsWith(type_prefix, Qt::CaseInsensitive)) {
-        const QString type = text.mid(text.indexOf(QLatin1Char(':')) + 1).trimmed();
+        const QString type = name_key(text.mid(text.indexOf(QLatin1Char(':')) + 1).trimmed());
         if (type.isEmpty())
             return SearchFilter();
         return pattern_filter(insensitive(QStringLiteral("\\.") + QRegularExpression::escape(type) + QLatin1Char('$')));
     }
-    if (text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')))
-        return pattern_filter(insensitive(QRegularExpression::wildcardToRegularExpression(text)));
+    // The proxy tests each name's key against these, so they are keys too.
+    const QString key = name_key(text);
+    if (key.contains(QLatin1Char('*')) || key.contains(QLatin1Char('?')))
+        return pattern_filter(insensitive(QRegularExpression::wildcardToRegularExpression(key)));
     SearchFilter filter;
-    filter.fixed = text;
+    filter.fixed = key;
     return filter;
 }

@@ -5,7 +5,8 @@
 
 // What the search field's text lets through in the current folder when "Rec." is
 // not ticked: a name containing a plain text in any case, a whole name matching a
-// text with "*" or "?", or a name ending in ".TYPE" for "filetype:TYPE".
+// text with "*" or "?", or a name ending in ".TYPE" for "filetype:TYPE". The texts
+// are name keys (fs/namekey.h), to be matched against the keys of names.
 struct SearchFilter
 {
     bool is_pattern = false;

@@ -63,6 +63,12 @@ void TestFolderSortModel::compare_names_data()
     QTest::newRow("same name") << "same" << "same" << 0;
     QTest::newRow("very long numbers") << "v99999999999999999999" << "v100000000000000000000" << -1;
     QTest::newRow("non-ASCII case") << "\u00e9a" << "\u00c9b" << -1;
+    // A decomposed name sorts as its composed form, whatever the code units say.
+    QTest::newRow("decomposed sorts as composed") << "e\u0301" << "f" << 1;
+    QTest::newRow("decomposed after a later code unit") << "cafe\u044f" << "cafe\u0301" << -1;
+    QTest::newRow("decomposed capital: the next letter decides") << "\u00e9a" << "E\u0301b" << -1;
+    QTest::newRow("the two forms: still a fixed order") << "cafe\u0301" << "caf\u00e9" << -1;
+    QTest::newRow("a mark after the last letter") << "cafe" << "cafe\u0301" << -1;
 }
 
 void TestFolderSortModel::compare_names()

@@ -309,6 +309,16 @@ void TestFsWalk::unicode_names_data()
     // The Kelvin sign lower-cases to an ASCII k, which ASCII names must match.
     QTest::newRow("kelvin sign") << QString::fromUtf8("\xE2\x84\xAA" "elvin") << QStringList{QStringLiteral("Kelvin.txt")};
     QTest::newRow("ascii pattern in non-ascii name") << QStringLiteral("SMILE") << QStringList{smile};
+    // The same name in both Unicode forms: composed, and decomposed as macOS hands it out.
+    const QString composed = QString::fromUtf8("caf\xC3\xA9.txt");
+    const QString decomposed = QString::fromUtf8("cafe\xCC\x81.txt");
+    QTest::newRow("composed text finds both forms") << QString::fromUtf8("CAF\xC3\x89") << QStringList{decomposed, composed};
+    QTest::newRow("decomposed text finds both forms") << QString::fromUtf8("cafe\xCC\x81") << QStringList{decomposed, composed};
+    QTest::newRow("decomposed capital finds both forms") << QString::fromUtf8("E\xCC\x81.TXT") << QStringList{decomposed, composed};
+    QTest::newRow("the bare letter is not the accented one") << QStringLiteral("cafe") << QStringList();
+    // Folded, a final sigma is the other sigma, as the capital is.
+    QTest::newRow("final sigma") << QString::fromUtf8("\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82")
+                                 << QStringList{QString::fromUtf8("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.txt")};
 }
 
 void TestFsWalk::unicode_names()
@@ -320,7 +330,8 @@ void TestFsWalk::unicode_names()
         QString::fromUtf8("\xF0\x9F\x98\x80 smile.txt"), QStringLiteral("line\nbreak.txt"),
         QString::fromUtf8("\xC4\xB0stanbul.txt"),     QString::fromUtf8("\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91.txt"),
         QString::fromUtf8("stra\xC3\x9F" "e.txt"),    QStringLiteral("Kelvin.txt"),
-        QStringLiteral("plain.txt"),
+        QStringLiteral("plain.txt"),                  QString::fromUtf8("caf\xC3\xA9.txt"),
+        QString::fromUtf8("cafe\xCC\x81.txt"),        QString::fromUtf8("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.txt"),
     };
     for (const QString &name : names)
         QVERIFY(make_file(start + QLatin1Char('/') + name));

@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QXmlStreamReader>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Installs this build with `cmake --install` into a prefix of its own, as a user
@@ -33,6 +35,9 @@ private slots:
     void desktop_entry_validates();
     void installed_program_finds_its_icons_data();
     void installed_program_finds_its_icons();
+    void bundle_info_plist_data();
+    void bundle_info_plist();
+    void bundle_info_plist_readable_by_all();
 
 private:
     QString installed(const QString &relative) const { return prefix + QLatin1Char('/') + relative; }
@@ -292,6 +297,109 @@ void TestInstall::installed_program_finds_its_icons()
     else
         QVERIFY2(start_up.contains(not_found + QFileInfo(path).path() + QStringLiteral("/icons/Midnight Gold/icon_back.png")),
                  qPrintable(start_up));
+}
+
+namespace {
+
+// The keys of an Info.plist's top dictionary: strings as their text, booleans as
+// "true" or "false"; an unreadable file gives an empty map.
+QMap<QString, QString> plist_keys(const QString &path)
+{
+    QMap<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return keys;
+    QXmlStreamReader xml(&file);
+    QString key;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("key"))
+            key = xml.readElementText();
+        else if (name == QLatin1String("true") || name == QLatin1String("false"))
+            keys.insert(key, name);
+        else if (name != QLatin1String("plist") && name != QLatin1String("dict"))
+            keys.insert(key, xml.readElementText());
+    }
+    if (xml.hasError())
+        return {{QStringLiteral("error"), xml.errorString()}};
+    return keys;
+}
+
+mode_t file_mode(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The Info.plist that a Mac build puts into the bundle: the build configures it on
+// every platform.
+const QString bundle_plist = QStringLiteral(VANTREL_BUILD_DIR "/packaging/macos/Info.plist");
+
+} // namespace
+
+void TestInstall::bundle_info_plist_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    // Qt 6.4 runs on macOS 10.14 and later.
+    QTest::newRow("oldest macOS") << "LSMinimumSystemVersion" << "10.14";
+    QTest::newRow("sharp on Retina screens") << "NSHighResolutionCapable" << "true";
+    QTest::newRow("category") << "LSApplicationCategoryType" << "public.app-category.productivity";
+    QTest::newRow("executable") << "CFBundleExecutable" << "Vantrel";
+    QTest::newRow("identifier") << "CFBundleIdentifier" << "com.calderwick.Vantrel";
+    QTest::newRow("name") << "CFBundleName" << "Vantrel";
+    QTest::newRow("icon") << "CFBundleIconFile" << "Vantrel.icns";
+    QTest::newRow("version") << "CFBundleShortVersionString" << "1.0";
+    QTest::newRow("build version") << "CFBundleVersion" << "1.0";
+    QTest::newRow("package type") << "CFBundlePackageType" << "APPL";
+}
+
+void TestInstall::bundle_info_plist()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    const QMap<QString, QString> keys = plist_keys(bundle_plist);
+    QVERIFY2(!keys.contains(QStringLiteral("error")), qPrintable(keys.value(QStringLiteral("error"))));
+    QCOMPARE(keys.value(key, QStringLiteral("<missing>")), value);
+    // Nothing left unconfigured.
+    const QByteArray bytes = file_bytes(bundle_plist);
+    QVERIFY2(!bytes.contains('@') && !bytes.contains("${"), bytes.constData());
+}
+
+// The bundle's copy of Info.plist takes the mode of the configured file, and the
+// installed bundle that copy's: readable by every user, whatever the mode of the
+// template in the checkout and the umask of the build.
+void TestInstall::bundle_info_plist_readable_by_all()
+{
+    QCOMPARE(file_mode(bundle_plist), mode_t(0644));
+
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("plist"));
+    const QString source_dir = QStringLiteral(VANTREL_SOURCE_DIR "/packaging/macos");
+    const QString private_template = work + QStringLiteral("/Info.plist.in");
+    QVERIFY(QFile::copy(source_dir + QStringLiteral("/Info.plist.in"), private_template));
+    QVERIFY(QFile::setPermissions(private_template, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(file_mode(private_template), mode_t(0600));
+
+    const QString configured = work + QStringLiteral("/Info.plist");
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    const mode_t old_mask = ::umask(077);
+    cmake.start(QStringLiteral(VANTREL_CMAKE_COMMAND),
+                {QStringLiteral("-DVANTREL_INFO_PLIST_IN=") + private_template,
+                 QStringLiteral("-DVANTREL_INFO_PLIST=") + configured, QStringLiteral("-DPROJECT_VERSION=1.0"),
+                 QStringLiteral("-P"), source_dir + QStringLiteral("/infoplist.cmake")});
+    const bool started = cmake.waitForStarted();
+    ::umask(old_mask);
+    QVERIFY(started);
+    QVERIFY(cmake.waitForFinished(60000));
+    QVERIFY2(cmake.exitCode() == 0, cmake.readAll().constData());
+
+    QCOMPARE(file_mode(configured), mode_t(0644));
+    QCOMPARE(plist_keys(configured), plist_keys(bundle_plist));
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestInstall)

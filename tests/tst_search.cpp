@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+
 class TestSearch : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,11 @@ private slots:
     void cleanup();
     void filter_forms_data();
     void filter_forms();
+    void unicode_forms_filter_data();
+    void unicode_forms_filter();
+    void unicode_forms_search_data();
+    void unicode_forms_search();
+    void unicode_forms_sort_together();
     void invalid_pattern_hides_everything_silently();
     void typing_applies_once_with_final_text();
     void recursive_box_alone_restarts_nothing();
@@ -54,7 +61,11 @@ private:
     // Types text into the search field and waits until the pane has applied it.
     void search_for(const QString &text, bool recursive = false);
 
+    // The folder of names in both Unicode forms, shown in the pane.
+    void go_to_forms();
+
     QString base;
+    QString forms;
     Vantrel *window = nullptr;
     ExplorerPane *pane = nullptr;
 };
@@ -67,6 +78,26 @@ void TestSearch::initTestCase()
         const QString file = path(QLatin1String(name));
         QVERIFY(make_dir(QFileInfo(file).path()) && make_file(file));
     }
+
+    // Names as a Mac volume hands them out (decomposed: e and a combining accent)
+    // beside names as typed (composed), and names that sort between the two forms
+    // when code units are compared.
+    forms = TestEnvironment::instance().make_work_dir(QStringLiteral("forms"));
+    for (const char *name : {"caf\u00e9.txt", "cafe\u0301.txt", "CAFE\u0301 menu.md", "cafe.txt", "cafez.txt",
+                             "cafe\u044f.txt", "recette.cr\u00e8me", "gateau.cre\u0300me",
+                             "inner/Caf\u00e9 noir.txt", "inner/cafe\u0301 au lait.txt"}) {
+        const QString file = forms + QLatin1Char('/') + QString::fromUtf8(name);
+        QVERIFY(make_dir(QFileInfo(file).path()) && make_file(file));
+    }
+    QVERIFY(QFileInfo::exists(forms + QString::fromUtf8("/caf\u00e9.txt")));
+    QVERIFY(QFileInfo::exists(forms + QString::fromUtf8("/cafe\u0301.txt")));
+    QCOMPARE(QDir(forms).entryList(QDir::Files).size(), 8);
+}
+
+void TestSearch::go_to_forms()
+{
+    pane->navigate(forms);
+    QVERIFY(wait_for_folder_loaded(pane->model, forms));
 }
 
 void TestSearch::init()
@@ -142,6 +173,102 @@ void TestSearch::filter_forms()
     // Extensions hidden: the filter still tests the full name.
     pane->proxy_model->setHideExtensions(true);
     QCOMPARE(shown_names(), names);
+}
+
+void TestSearch::unicode_forms_filter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList cafe_forms{"CAFE\u0301 menu.md", "cafe\u0301.txt", "caf\u00e9.txt"};
+    const QStringList creme_forms{"gateau.cre\u0300me", "recette.cr\u00e8me"};
+    QTest::newRow("composed text") << "caf\u00e9" << cafe_forms;
+    QTest::newRow("decomposed text") << "cafe\u0301" << cafe_forms;
+    QTest::newRow("composed capital") << "CAF\u00c9" << cafe_forms;
+    QTest::newRow("the bare letter is not the accented one")
+        << "cafe" << QStringList{"cafe.txt", "cafez.txt", "cafe\u044f.txt"};
+    QTest::newRow("wildcard, composed") << "caf\u00e9.*" << QStringList{"cafe\u0301.txt", "caf\u00e9.txt"};
+    QTest::newRow("wildcard, decomposed capital") << "*E\u0301*" << cafe_forms;
+    QTest::newRow("file type, composed capital") << "filetype:CR\u00c8ME" << creme_forms;
+    QTest::newRow("file type, decomposed") << "filetype: cre\u0300me" << creme_forms;
+}
+
+void TestSearch::unicode_forms_filter()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+
+    go_to_forms();
+    search_for(text);
+    QCOMPARE(pane->table->model(), pane->proxy_model);
+    QCOMPARE(shown_names(), names);
+}
+
+void TestSearch::unicode_forms_search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList cafe_forms{"CAFE\u0301 menu.md", "cafe\u0301.txt", "caf\u00e9.txt",
+                                 "inner/Caf\u00e9 noir.txt", "inner/cafe\u0301 au lait.txt"};
+    QTest::newRow("composed text") << "caf\u00e9" << cafe_forms;
+    QTest::newRow("decomposed text") << "cafe\u0301" << cafe_forms;
+    QTest::newRow("capital, then a blank")
+        << "\u00c9 " << QStringList{"CAFE\u0301 menu.md", "inner/Caf\u00e9 noir.txt", "inner/cafe\u0301 au lait.txt"};
+    QTest::newRow("the bare letter is not the accented one")
+        << "cafe" << QStringList{"cafe.txt", "cafez.txt", "cafe\u044f.txt"};
+    QTest::newRow("decomposed grave accent") << "CRE\u0300ME" << QStringList{"gateau.cre\u0300me", "recette.cr\u00e8me"};
+}
+
+void TestSearch::unicode_forms_search()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+
+    go_to_forms();
+    search_for(text, true);
+    QTRY_VERIFY(pane->search_feed->is_done());
+    QCOMPARE(pane->table->model(), pane->search_proxy);
+    QStringList paths;
+    for (int row = 0; row < pane->search_results_model->rowCount(); ++row) {
+        const QString path = pane->search_results_model->index(row, 0).data(Qt::UserRole).toString();
+        QVERIFY2(path.startsWith(forms + QLatin1Char('/')), qPrintable(path));
+        paths << path.mid(forms.size() + 1);
+    }
+    paths.sort();
+    QCOMPARE(paths, found);
+}
+
+// Sorted by name, the two forms of one name stand next to each other, where
+// comparing code units would put "cafe\u044f" between them.
+void TestSearch::unicode_forms_sort_together()
+{
+    go_to_forms();
+    QCOMPARE(pane->table->model(), pane->proxy_model);
+    pane->table->sortByColumn(0, Qt::AscendingOrder);
+    // Eight files and the folder.
+    QTRY_COMPARE(pane->proxy_model->rowCount(pane->table->rootIndex()), 9);
+    // The files in the order shown, the folder left out wherever it stands.
+    const auto shown_files = [&] {
+        const QModelIndex root = pane->table->rootIndex();
+        QStringList names;
+        for (int row = 0; row < pane->proxy_model->rowCount(root); ++row) {
+            const QModelIndex index = pane->proxy_model->index(row, 0, root);
+            const QString name = pane->model->fileName(pane->proxy_model->mapToFileSystem(index));
+            if (name != QLatin1String("inner"))
+                names << name;
+        }
+        return names;
+    };
+    const QStringList expected{"cafe.txt",        "cafez.txt",      "cafe\u044f.txt",
+                               "CAFE\u0301 menu.md", "cafe\u0301.txt", "caf\u00e9.txt",
+                               "gateau.cre\u0300me", "recette.cr\u00e8me"};
+    QCOMPARE(shown_files(), expected);
+
+    pane->table->sortByColumn(0, Qt::DescendingOrder);
+    QStringList descending = shown_files();
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(descending, expected);
 }
 
 void TestSearch::invalid_pattern_hides_everything_silently()

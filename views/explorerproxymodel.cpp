@@ -1,6 +1,7 @@
 #include "views/explorerproxymodel.h"
 
 #include "fs/filename.h"
+#include "fs/namekey.h"
 #include "fs/visibletext.h"
 #include "views/filesortkey.h"
 #include "views/foldersortmodel.h"
@@ -101,7 +102,20 @@ bool ExplorerProxyModel::filterAcceptsRow(int source_row, const QModelIndex &sou
         return false;
     if (rooted && !in_current_folder)
         return true;
-    return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
+    return name_passes(source_row, source_parent);
+}
+
+// The search sets its pattern in name-key form (fs/namekey.h); names are keyed
+// alike so that either Unicode form of a name passes. An ASCII name is tested as
+// it is, the pattern being case-insensitive: nearly every name takes that path.
+bool ExplorerProxyModel::name_passes(int source_row, const QModelIndex &source_parent) const
+{
+    const QRegularExpression pattern = filterRegularExpression();
+    if (pattern.pattern().isEmpty() || filterKeyColumn() < 0)
+        return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
+    const QModelIndex cell = sourceModel()->index(source_row, filterKeyColumn(), source_parent);
+    const QString name = sourceModel()->data(cell, filterRole()).toString();
+    return pattern.match(is_ascii_name(name) ? name : name_key(name)).hasMatch();
 }
 
 bool ExplorerProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const

@@ -59,5 +59,6 @@ private:
     FolderSortModel *folder_order = nullptr;
 
     void connect_source();
+    bool name_passes(int source_row, const QModelIndex &source_parent) const;
     QModelIndex to_file_system(const QModelIndex &direct_source_index) const;
 };
