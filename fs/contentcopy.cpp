@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr size_t buffer_size = 256 * 1024;
-
-#ifdef __linux__
 // Large enough that the kernel's copy runs at full speed, small enough that a
 // request to stop is heeded soon on a slow volume.
 constexpr size_t chunk_size = 8 * 1024 * 1024;
+constexpr size_t buffer_size = 256 * 1024;
+constexpr off_t to_the_end = std::numeric_limits<off_t>::max();
+
+#ifdef __linux__
 // From this size on the target's blocks are reserved before the copy: one
 // allocation instead of many as the data arrives.
 constexpr off_t reserve_from = 1024 * 1024;
-constexpr off_t to_the_end = std::numeric_limits<off_t>::max();
 
 // Errors of a copy call that belong to the written side.
 bool target_error(int error)
@@ -39,6 +39,7 @@ bool kernel_copy_unavailable(int error)
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM
         || error == ETXTBSY;
 }
+#endif
 
 // A file with fewer blocks than its size needs has holes worth keeping.
 bool has_holes(const struct stat &st)
@@ -150,7 +151,6 @@ int ContentCopy::copy_dense(int in, int out, const struct stat &st, bool &at_tar
     }
 #else
     Q_UNUSED(st);
-    Q_UNUSED(reserved);
 #endif
     off_t reached = 0;
     const int error = copy_range(in, out, 0, to_the_end, reached, at_target);

@@ -134,7 +134,10 @@ void TestVisibleNames::paste_failure_names_the_item_visibly()
 void TestVisibleNames::progress_dialog_names_the_item_visibly()
 {
     FileOperationProgressDialog dialog(QStringLiteral("Pasting"), nullptr);
-    dialog.show_progress(QString::fromUtf8("a\xE2\x81\xA6" "b\rc\xEF\xBB\xBF"), 0, 2, 0);
+    FileOperationProgressDialog::Figures figures;
+    figures.item_name = QString::fromUtf8("a\xE2\x81\xA6" "b\rc\xEF\xBB\xBF");
+    figures.items_total = 2;
+    dialog.show_progress(figures);
     QCOMPARE(dialog.item_text(), QStringLiteral("a\\u2066b\\rc\\uFEFF"));
 }
 
