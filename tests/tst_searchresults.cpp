@@ -280,6 +280,7 @@ void TestSearchResults::rows_tell_where_each_item_lives()
     tips.sort();
     const QString markup_name = path(QStringLiteral("names/<b>alpha<br>x.html"));
     QCOMPARE(tips, (QStringList{markup_name, path(QStringLiteral("names/alpha\\nline.txt")),
+                                path(QStringLiteral("names/alpha\\u202Efdp.exe")),
                                 path(QStringLiteral("names/alpha\\x07bell"))}));
 
     // As the user sees it: the tooltip of a cell, its markup shown as typed.

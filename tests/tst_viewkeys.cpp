@@ -264,6 +264,8 @@ void TestViewKeys::return_while_renaming_only_renames()
     editor->setText(QStringLiteral("renamed"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(QFileInfo(path("left/renamed")).isDir());
+    // The model learns of the new name from the disk; the pane then selects it again.
+    QTRY_COMPARE(view->currentIndex().data().toString(), QStringLiteral("renamed"));
     QCOMPARE(left->current_path, path("left"));
     // Backspace and Home in the editor are the editor's.
     QTest::keyClick(view, Qt::Key_F2);
