@@ -12,8 +12,9 @@ namespace {
 // Lines of failures shown before the rest is only counted.
 constexpr qsizetype shown_failures = 10;
 
-// strerror's text without its shared buffer: messages may be made on any thread.
-QString system_message(int error)
+} // namespace
+
+QString system_error_text(int error)
 {
     char buffer[256] = {};
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
@@ -24,6 +25,8 @@ QString system_message(int error)
     return QString::fromLocal8Bit(buffer);
 #endif
 }
+
+namespace {
 
 QString problem_text(const FsResult::Failure &f)
 {
@@ -55,7 +58,7 @@ QString problem_text(const FsResult::Failure &f)
     case Problem::AmbiguousName:
         return QStringLiteral("the name is not valid UTF-8 and could be taken for another; rename it first");
     }
-    return system_message(f.error);
+    return system_error_text(f.error);
 }
 
 } // namespace

@@ -75,3 +75,6 @@ private:
     QString m_move_source;
     QString m_move_target;
 };
+
+// strerror's text without its shared buffer: messages may be made on any thread.
+QString system_error_text(int error);

@@ -38,33 +38,6 @@ private:
     int m_fd;
 };
 
-// Renames without ever replacing the target. Returns 0 or errno.
-int rename_no_replace(const Parent &from, const Parent &to)
-{
-#if defined(__APPLE__)
-    return ::renameatx_np(from.fd(), from.leaf(), to.fd(), to.leaf(), RENAME_EXCL) == 0 ? 0 : errno;
-#else
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(from.fd(), from.leaf(), to.fd(), to.leaf(), RENAME_NOREPLACE) == 0)
-        return 0;
-    // EINVAL is also the answer for a folder moved into itself: the plain
-    // rename below gives it again. Other errors are final.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-#endif
-    // Without the flag: a hard link cannot replace anything; only folders, which
-    // cannot be linked, are left to a test just before the rename.
-    if (::linkat(from.fd(), from.leaf(), to.fd(), to.leaf(), 0) == 0)
-        return ::unlinkat(from.fd(), from.leaf(), 0) == 0 ? 0 : errno;
-    if (errno == EEXIST || errno == EXDEV)
-        return errno;
-    struct stat st;
-    if (::fstatat(to.fd(), to.leaf(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(from.fd(), from.leaf(), to.fd(), to.leaf()) == 0 ? 0 : errno;
-#endif
-}
-
 QString folder_of(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -128,7 +101,7 @@ FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target,
         }
         if (m_progress)
             m_progress->begin_entry(from_path);
-        int error = rename_no_replace(from, to);
+        int error = rename_without_replacing(from.fd(), from.leaf(), to.fd(), to.leaf());
         if (error == 0) {
             if (m_progress)
                 m_progress->end_entry();

@@ -280,6 +280,22 @@ int collect_ancestors(int fd, FileIdentitySet &ancestors)
     }
 }
 
+int rename_without_replacing(int from_dir, const char *from, int to_dir, const char *to)
+{
+    const int error = rename_no_replace_at(from_dir, from, to_dir, to);
+    // EINVAL, for a folder moved into itself, comes again from the plain rename.
+    if (error != ENOTSUP)
+        return error;
+    if (::linkat(from_dir, from, to_dir, to, 0) == 0)
+        return ::unlinkat(from_dir, from, 0) == 0 ? 0 : errno;
+    if (errno == EEXIST || errno == EXDEV)
+        return errno;
+    struct stat st;
+    if (::fstatat(to_dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(from_dir, from, to_dir, to) == 0 ? 0 : errno;
+}
+
 int rename_no_replace_at(int from_dir, const char *from, int to_dir, const char *to)
 {
 #if defined(__APPLE__)

@@ -78,5 +78,10 @@ int collect_ancestors(int fd, FileIdentitySet &ancestors);
 // ENOTSUP where the volume or system cannot rename without replacing.
 int rename_no_replace_at(int from_dir, const char *from, int to_dir, const char *to);
 
+// The same, and where the one step is not to be had, a hard link and an unlink
+// (which cannot replace anything either), else for folders, which cannot be
+// linked, a test just before the rename. Returns 0 or errno.
+int rename_without_replacing(int from_dir, const char *from, int to_dir, const char *to);
+
 // The flags that open a folder for listing, relative to its parent, never through a link.
 constexpr int folder_open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

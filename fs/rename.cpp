@@ -1,5 +1,6 @@
 #include "fs/rename.h"
 
+#include "fs/fsresult.h"
 #include "fs/pathchecks.h"
 #include "fs/posixio.h"
 #include "fs/uniquefd.h"
@@ -17,41 +18,11 @@
 
 namespace {
 
-QString system_message(int error)
-{
-    char buffer[256] = {};
-#if defined(__GLIBC__) && defined(_GNU_SOURCE)
-    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
-#else
-    if (::strerror_r(error, buffer, sizeof buffer) != 0)
-        std::snprintf(buffer, sizeof buffer, "Unknown error %d", error);
-    return QString::fromLocal8Bit(buffer);
-#endif
-}
 
 // Renames within the folder open at `dir` without ever replacing `to`. 0 or errno.
 int rename_no_replace(int dir, const char *from, const char *to)
 {
-#if defined(__APPLE__)
-    return ::renameatx_np(dir, from, dir, to, RENAME_EXCL) == 0 ? 0 : errno;
-#else
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-#endif
-    // A file system without the flag: a hard link cannot replace anything; only
-    // folders, which cannot be linked, are left to a test just before the rename.
-    if (::linkat(dir, from, dir, to, 0) == 0)
-        return ::unlinkat(dir, from, 0) == 0 ? 0 : errno;
-    if (errno == EEXIST)
-        return errno;
-    struct stat st;
-    if (::fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
-#endif
+    return rename_without_replacing(dir, from, dir, to);
 }
 
 // Whether `to` is only another spelling of the entry `from`, on a volume that
@@ -136,7 +107,7 @@ QString RenameResult::message(const QString &path, const QString &new_name) cons
         break;
     }
     return QStringLiteral("Could not rename '%1' to '%2': %3")
-        .arg(visible_text(old_name), visible_text(new_name), system_message(m_error));
+        .arg(visible_text(old_name), visible_text(new_name), system_error_text(m_error));
 }
 
 RenameResult rename_item(const QString &path, const QString &new_name)
