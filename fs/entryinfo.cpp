@@ -2,24 +2,29 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 EntryInfo read_entry_info(const QString &path)
 {
+    return entry_info_at(AT_FDCWD, QFile::encodeName(path).constData());
+}
+
+EntryInfo entry_info_at(int dir, const char *name)
+{
     EntryInfo info;
-    const QByteArray native = QFile::encodeName(path);
     struct stat st;
-    if (::lstat(native.constData(), &st) != 0)
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return info;
     if (S_ISLNK(st.st_mode)) {
         info.is_link = true;
-        if (::stat(native.constData(), &st) != 0)
+        if (::fstatat(dir, name, &st, 0) != 0)
             return info;
     }
     info.exists = true;
     info.is_folder = S_ISDIR(st.st_mode);
     info.size = qint64(st.st_size);
-#ifdef Q_OS_DARWIN
+#ifdef __APPLE__
     const struct timespec &modified = st.st_mtimespec;
 #else
     const struct timespec &modified = st.st_mtim;

@@ -17,3 +17,5 @@ struct EntryInfo
 };
 
 EntryInfo read_entry_info(const QString &path);
+// The same, relative to the open folder `dir` that holds `name`: no path lookup.
+EntryInfo entry_info_at(int dir, const char *name);

@@ -40,31 +40,6 @@ bool leads_to_folder(int dir, const char *name)
     return ::fstatat(dir, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-// What read_entry_info reads, relative to the folder that holds the entry.
-EntryInfo entry_info_at(int dir, const char *name)
-{
-    EntryInfo info;
-    struct stat st;
-    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return info;
-    if (S_ISLNK(st.st_mode)) {
-        info.is_link = true;
-        if (::fstatat(dir, name, &st, 0) != 0)
-            return info;
-    }
-    info.exists = true;
-    info.is_folder = S_ISDIR(st.st_mode);
-    info.size = qint64(st.st_size);
-#ifdef __APPLE__
-    const struct timespec &modified = st.st_mtimespec;
-#else
-    const struct timespec &modified = st.st_mtim;
-#endif
-    // Whole milliseconds towards the past, as QFileInfo gives them.
-    info.modified_ms = qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1000000;
-    return info;
-}
-
 // A name that is not valid UTF-8 reads like another name once decoded, so its
 // path would lead to a different file.
 bool readable_name(const char *name, size_t length)
