@@ -1,12 +1,11 @@
 #include "fs/entrystamp.h"
 
+#include "fs/posixio.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 
-#ifdef __linux__
-#include <sys/sysmacros.h>
-#endif
 
 namespace {
 
@@ -22,20 +21,7 @@ int stamp_statx(int dir, const char *name, int flags, EntryStamp &out)
     struct statx sx;
     if (::statx(dir, name, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return -1;
-    std::memset(&out.st, 0, sizeof out.st);
-    out.st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    out.st.st_ino = sx.stx_ino;
-    out.st.st_mode = sx.stx_mode;
-    out.st.st_nlink = sx.stx_nlink;
-    out.st.st_uid = sx.stx_uid;
-    out.st.st_gid = sx.stx_gid;
-    out.st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
-    out.st.st_size = off_t(sx.stx_size);
-    out.st.st_blksize = blksize_t(sx.stx_blksize);
-    out.st.st_blocks = blkcnt_t(sx.stx_blocks);
-    out.st.st_atim = from_statx(sx.stx_atime);
-    out.st.st_mtim = from_statx(sx.stx_mtime);
-    out.st.st_ctim = from_statx(sx.stx_ctime);
+    stat_from_statx(sx, out.st);
     out.has_birth = (sx.stx_mask & STATX_BTIME) != 0;
     out.birth = out.has_birth ? from_statx(sx.stx_btime) : timespec{};
     return 0;

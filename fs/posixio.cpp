@@ -205,22 +205,33 @@ bool refused_noatime(int error)
 #endif
 }
 
+#if defined(__linux__) && defined(STATX_BASIC_STATS)
+void stat_from_statx(const struct statx &sx, struct stat &st)
+{
+    auto time = [](const struct statx_timestamp &t) { return timespec{time_t(t.tv_sec), long(t.tv_nsec)}; };
+    std::memset(&st, 0, sizeof st);
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = off_t(sx.stx_size);
+    st.st_blksize = blksize_t(sx.stx_blksize);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_atim = time(sx.stx_atime);
+    st.st_mtim = time(sx.stx_mtime);
+    st.st_ctim = time(sx.stx_ctime);
+}
+#endif
+
 int folder_stat(int fd, FolderStat &out)
 {
 #if defined(__linux__) && defined(STATX_MNT_ID)
     struct statx sx;
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
-        std::memset(&out.st, 0, sizeof out.st);
-        out.st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-        out.st.st_ino = sx.stx_ino;
-        out.st.st_mode = sx.stx_mode;
-        out.st.st_nlink = sx.stx_nlink;
-        out.st.st_uid = sx.stx_uid;
-        out.st.st_gid = sx.stx_gid;
-        out.st.st_size = off_t(sx.stx_size);
-        out.st.st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
-        out.st.st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
-        out.st.st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+        stat_from_statx(sx, out.st);
         out.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
         return 0;
     }

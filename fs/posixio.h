@@ -85,3 +85,8 @@ int rename_without_replacing(int from_dir, const char *from, int to_dir, const c
 
 // The flags that open a folder for listing, relative to its parent, never through a link.
 constexpr int folder_open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+#if defined(__linux__) && defined(STATX_BASIC_STATS)
+// The fields of `sx` that a stat gives, in `st`; the rest of `st` is zero.
+void stat_from_statx(const struct statx &sx, struct stat &st);
+#endif
