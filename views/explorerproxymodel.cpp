@@ -111,11 +111,24 @@ bool ExplorerProxyModel::filterAcceptsRow(int source_row, const QModelIndex &sou
 bool ExplorerProxyModel::name_passes(int source_row, const QModelIndex &source_parent) const
 {
     const QRegularExpression pattern = filterRegularExpression();
-    if (pattern.pattern().isEmpty() || filterKeyColumn() < 0)
+    if (pattern.pattern().isEmpty())
+        return true;
+    if (filterKeyColumn() < 0)
         return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
-    const QModelIndex cell = sourceModel()->index(source_row, filterKeyColumn(), source_parent);
-    const QString name = sourceModel()->data(cell, filterRole()).toString();
-    return pattern.match(is_ascii_name(name) ? name : name_key(name)).hasMatch();
+    const QString *known = folder_order && filterKeyColumn() == 0 && filterRole() == Qt::DisplayRole
+        ? folder_order->name_at(source_row, source_parent)
+        : nullptr;
+    QString read;
+    if (!known) {
+        const QModelIndex cell = sourceModel()->index(source_row, filterKeyColumn(), source_parent);
+        read = sourceModel()->data(cell, filterRole()).toString();
+    }
+    // A view, not a copy: copying would write to each name's shared header, a
+    // cache miss per row that cost most of the filter's time.
+    const QString &name = known ? *known : read;
+    if (is_ascii_name(name))
+        return pattern.match(QStringView(name)).hasMatch();
+    return pattern.match(name_key(name)).hasMatch();
 }
 
 bool ExplorerProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const

@@ -229,6 +229,24 @@ QModelIndex FolderSortModel::mapFromSource(const QModelIndex &source_index) cons
     return row < 0 ? QModelIndex() : createIndex(row, source_index.column(), m);
 }
 
+const QString *FolderSortModel::name_at(int row, const QModelIndex &parent) const
+{
+    if (!fs_model || row < 0 || parent.column() > 0)
+        return nullptr;
+    const Mapping *m = nullptr;
+    if (parent.isValid()) {
+        const auto *parent_mapping = static_cast<const Mapping *>(parent.internalPointer());
+        if (parent.row() >= parent_mapping->rows.size())
+            return nullptr;
+        m = mappings.value(parent_mapping->rows.at(parent.row()).node);
+    } else {
+        m = mappings.value(nullptr);
+    }
+    if (!m || row >= m->rows.size())
+        return nullptr;
+    return &m->rows.at(row).key.name;
+}
+
 // ---- Mappings ---------------------------------------------------------------
 
 FolderSortModel::Mapping *FolderSortModel::existing_mapping(const QModelIndex &source_parent) const

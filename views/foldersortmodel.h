@@ -42,6 +42,11 @@ public:
     QModelIndex mapToSource(const QModelIndex &proxy_index) const override;
     QModelIndex mapFromSource(const QModelIndex &source_index) const override;
 
+    // The name (as the model displays it) of the row under `parent`, read from the
+    // order's own key: a filter testing every row of a large folder skips the
+    // source's look-up of each item by name. Null for a row it does not know.
+    const QString *name_at(int row, const QModelIndex &parent) const;
+
 private:
     using Mapping = FolderRows;
 
