@@ -1,5 +1,7 @@
 #include "views/folderorder.h"
 
+#include "views/namecompare.h"
+
 #include <QFileSystemModel>
 #include <QHash>
 
@@ -8,18 +10,46 @@
 FolderRow FolderOrder::make_row(const QFileSystemModel *model, const QModelIndex &source_parent,
                                 int source_row) const
 {
-    const QModelIndex item = model->index(source_row, 0, source_parent);
-    return {item.internalPointer(), source_row, file_sort_key(model, item, column)};
+    FolderRow row;
+    row.source_row = source_row;
+    make_key(model, source_parent, row);
+    return row;
 }
 
 void FolderOrder::make_key(const QFileSystemModel *model, const QModelIndex &source_parent, FolderRow &row) const
 {
-    row.key = file_sort_key(model, model->index(row.source_row, 0, source_parent), column);
+    const QModelIndex item = model->index(row.source_row, 0, source_parent);
+    FileSortKey key = file_sort_key(model, item, column);
+    row.node = item.internalPointer();
+    row.name = std::move(key.name);
+    row.number = key.number;
+    if (column == 2) {
+        auto found = kind_numbers.constFind(key.kind);
+        if (found == kind_numbers.constEnd()) {
+            found = kind_numbers.insert(key.kind, int(kind_texts.size()));
+            kind_texts.append(key.kind);
+        }
+        row.number = *found;
+    }
+}
+
+void FolderOrder::forget_kinds()
+{
+    kind_texts.clear();
+    kind_numbers.clear();
 }
 
 bool FolderOrder::less(const FolderRow &a, const FolderRow &b) const
 {
-    const int c = compare_file_keys(a.key, b.key, column);
+    int c = 0;
+    if (column == 2) {
+        if (a.number != b.number)
+            c = compare_names(kind_texts.at(a.number), kind_texts.at(b.number));
+    } else if (column != 0) {
+        c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    }
+    if (c == 0)
+        c = compare_names(a.name, b.name);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
@@ -58,8 +88,10 @@ bool FolderOrder::remap(const QFileSystemModel *model, FolderRows &folder)
         const auto found = row_of_node.constFind(model->index(source_row, 0, parent).internalPointer());
         if (found == row_of_node.constEnd())
             return false;
-        FolderRow &row = *found >= 0 ? folder.rows[*found] : folder.waiting[-1 - *found];
-        row.source_row = source_row;
+        if (*found >= 0)
+            folder.rows[*found].source_row = source_row;
+        else
+            folder.waiting[-1 - *found].source_row = source_row;
     }
     renumber(folder);
     return true;
@@ -74,10 +106,12 @@ void FolderOrder::renumber(FolderRows &folder)
 
 void FolderOrder::shift_source_rows(FolderRows &folder, int first, int count)
 {
-    for (QList<FolderRow> *list : {&folder.rows, &folder.waiting}) {
-        for (FolderRow &row : *list) {
-            if (row.source_row >= first)
-                row.source_row += count;
-        }
+    for (FolderRow &row : folder.rows) {
+        if (row.source_row >= first)
+            row.source_row += count;
+    }
+    for (WaitingRow &row : folder.waiting) {
+        if (row.source_row >= first)
+            row.source_row += count;
     }
 }

@@ -2,17 +2,29 @@
 
 #include "views/filesortkey.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QPersistentModelIndex>
 
 class QFileSystemModel;
 
-// One row of a folder as a FolderSortModel keeps it.
+// One row of a folder as a FolderSortModel keeps it. A folder of a million files
+// keeps a million of these in each pane, so the sort key is held in its smallest
+// form: the name (shared with the model's), and one number for the sorted column.
 struct FolderRow
 {
     const void *node = nullptr; // the source item's identity, stable while it exists
+    QString name;               // as the model displays it; breaks every tie
+    qint64 number = 0;          // bytes (a folder -1), milliseconds, or a kind's number
     int source_row = 0;
-    FileSortKey key;
+};
+
+// A row that arrived but waits to be shown: its key is read when it is.
+struct WaitingRow
+{
+    const void *node = nullptr;
+    int source_row = 0;
 };
 
 // The rows of one source folder: those shown, in the list's order, and those that
@@ -22,7 +34,7 @@ struct FolderRows
     QPersistentModelIndex source_parent;
     const void *grandparent = nullptr; // the key of the rows that hold source_parent
     QList<FolderRow> rows;
-    QList<FolderRow> waiting; // only node and source_row are known yet
+    QList<WaitingRow> waiting;
     QList<int> row_of_source; // source row to shown row; -1 while it waits
 };
 
@@ -37,6 +49,8 @@ public:
     FolderRow make_row(const QFileSystemModel *model, const QModelIndex &source_parent, int source_row) const;
     void make_key(const QFileSystemModel *model, const QModelIndex &source_parent, FolderRow &row) const;
     bool less(const FolderRow &a, const FolderRow &b) const;
+    // Forgets the kinds' numbers; only while no row holds one.
+    void forget_kinds();
     void sort(QList<FolderRow> &rows) const;
 
     // Reads every source row of the folder anew, all shown and in order.
@@ -48,4 +62,10 @@ public:
     static void renumber(FolderRows &folder);
     // Shifts the source rows at or after `first` by `count` (negative: removed).
     static void shift_source_rows(FolderRows &folder, int first, int count);
+
+private:
+    // Kind texts are few (one per type the system knows): each row sorted by kind
+    // holds the number of its text here rather than a string of its own.
+    mutable QStringList kind_texts;
+    mutable QHash<QString, int> kind_numbers;
 };

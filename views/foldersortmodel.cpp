@@ -118,6 +118,8 @@ void FolderSortModel::sort(int column, Qt::SortOrder order)
     const bool keys_change = column != this->order.column;
     this->order.column = column;
     this->order.order = order;
+    if (keys_change)
+        this->order.forget_kinds(); // every row's key is made anew below
     relayout(mappings.values(), [this, keys_change](Mapping *m) {
         if (keys_change) {
             for (FolderRow &row : m->rows)
@@ -244,7 +246,7 @@ const QString *FolderSortModel::name_at(int row, const QModelIndex &parent) cons
     }
     if (!m || row >= m->rows.size())
         return nullptr;
-    return &m->rows.at(row).key.name;
+    return &m->rows.at(row).name;
 }
 
 // ---- Mappings ---------------------------------------------------------------
@@ -381,8 +383,9 @@ void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int
         return;
     }
     if (count > rows_shown_at_once) {
+        m->waiting.reserve(m->waiting.size() + count);
         for (int source_row = first; source_row <= last; ++source_row)
-            m->waiting.append({fs_model->index(source_row, 0, source_parent).internalPointer(), source_row, {}});
+            m->waiting.append({fs_model->index(source_row, 0, source_parent).internalPointer(), source_row});
         FolderOrder::renumber(*m);
         feed_timer->start();
         return;
@@ -445,10 +448,18 @@ void FolderSortModel::feed_waiting()
         return;
     }
     const int count = std::min<int>(slice_rows, m->waiting.size());
-    QList<FolderRow> added = m->waiting.mid(0, count);
-    m->waiting.remove(0, count);
-    for (FolderRow &row : added)
+    QList<FolderRow> added;
+    added.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const WaitingRow &waiting = m->waiting.at(i);
+        FolderRow row;
+        row.source_row = waiting.source_row;
         order.make_key(fs_model, m->source_parent, row);
+        added.append(std::move(row));
+    }
+    m->waiting.remove(0, count);
+    if (m->waiting.isEmpty())
+        m->waiting.squeeze();
     order.sort(added);
     show_rows(m, added);
     // The next slice as large as the budget allows at this slice's pace. Every
@@ -466,7 +477,7 @@ void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_
     Mapping *m = existing_mapping(source_parent);
     if (!m)
         return;
-    m->waiting.removeIf([first, last](const FolderRow &row) {
+    m->waiting.removeIf([first, last](const WaitingRow &row) {
         return row.source_row >= first && row.source_row <= last;
     });
     if (!reachable(m))
