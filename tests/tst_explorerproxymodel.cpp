@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -40,6 +41,7 @@ private slots:
     void sort_by_value();
     void name_order_data();
     void name_order();
+    void sort_by_kind();
 };
 
 void TestExplorerProxyModel::hidden_extension_names_data()
@@ -296,6 +298,57 @@ void TestExplorerProxyModel::name_order()
         proxy.sort(0, Qt::AscendingOrder);
         QCOMPARE(child_names(proxy, proxy.mapFromFileSystem(source_root)), shown);
     }
+}
+
+// Rows sorted by kind group by the text the Kind column shows, names breaking
+// ties, whichever column was sorted before and while new kinds arrive.
+void TestExplorerProxyModel::sort_by_kind()
+{
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("kinds"));
+    for (const char *name : {"b.txt", "a.png", "c.txt", "d.pdf", "e.png", "notes"})
+        QVERIFY(make_file(dir + QLatin1Char('/') + QLatin1String(name)));
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("folder")));
+
+    QFileSystemModel model;
+    model.setRootPath(dir);
+    QVERIFY(wait_for_folder_loaded(&model, dir));
+    ExplorerProxyModel proxy;
+    proxy.setOwnFolderOrder(true);
+    proxy.setSourceModel(&model);
+    const QModelIndex source_root = model.index(dir);
+    proxy.setRootSourceIndex(source_root);
+
+    // The order the Kind column asks for, made from what the model shows in it.
+    const auto expected = [&](Qt::SortOrder order) {
+        QList<QPair<QString, QString>> rows;
+        for (int row = 0; row < model.rowCount(source_root); ++row) {
+            const QModelIndex item = model.index(row, 0, source_root);
+            rows.append({model.type(item).toLower(), model.fileName(item)});
+        }
+        std::sort(rows.begin(), rows.end());
+        if (order == Qt::DescendingOrder)
+            std::reverse(rows.begin(), rows.end());
+        QStringList names;
+        for (const auto &row : std::as_const(rows))
+            names << row.second;
+        return names;
+    };
+    const auto names = [&] { return child_names(proxy, proxy.mapFromFileSystem(source_root)); };
+
+    proxy.sort(1, Qt::AscendingOrder);
+    proxy.sort(2, Qt::AscendingOrder);
+    QCOMPARE(names(), expected(Qt::AscendingOrder));
+    // The kinds seen before must not mislead the next sort by kind.
+    proxy.sort(0, Qt::AscendingOrder);
+    proxy.sort(2, Qt::DescendingOrder);
+    QCOMPARE(names(), expected(Qt::DescendingOrder));
+
+    // A file of a kind not seen yet takes its place among the others.
+    QVERIFY(make_file(dir + QStringLiteral("/0.html")));
+    QTRY_COMPARE(model.rowCount(source_root), 8);
+    QTRY_COMPARE(names(), expected(Qt::DescendingOrder));
+    proxy.sort(2, Qt::AscendingOrder);
+    QCOMPARE(names(), expected(Qt::AscendingOrder));
 }
 
 VANTREL_TEST_MAIN(TestExplorerProxyModel)
