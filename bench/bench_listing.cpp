@@ -14,7 +14,9 @@
 // filter ("_01234", 10 rows) and its clearing, up to the repainted table.
 // The fixture lives in a temporary folder (VANTREL_BENCH_DIR, else /var/tmp) and
 // is removed afterwards.
-// Usage: bench_listing [files] [rounds]
+// Usage: bench_listing [files] [rounds] [kinds]
+//   files: up to 1,000,000 (default 100,000); kinds: a comma-separated choice of
+//   bare, plain-proxy, sorting-proxy, two-proxies, vantrel, vantrel-dual (default all)
 
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
@@ -48,11 +50,14 @@ namespace {
 
 const char filter_text[] = "_01234";
 
+constexpr int most_files = 1000000;
+
 // File i is named file_NNNNNN.txt and has a size of its own, unrelated to the name
-// order, so that a sort by size has one right answer. The files are sparse.
+// order, so that a sort by size has one right answer (7919 and the prime modulus
+// share no factor, so no two of a million files share a size). The files are sparse.
 qint64 size_of(int i)
 {
-    return qint64(i) * 7919 % 100000;
+    return qint64(i) * 7919 % 1000003;
 }
 
 QString name_of(int i)
@@ -67,8 +72,8 @@ int index_of(const QString &name)
 
 bool make_fixture(const QString &dir, int count)
 {
-    if (count > 100000)
-        return false;   // the sizes above repeat after 100,000
+    if (count > most_files)
+        return false;   // names have six digits
     for (int i = 0; i < count; ++i) {
         const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name_of(i));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -242,8 +247,10 @@ double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
     }
     // A model that has loaded everything but keeps a wrong order is a failure, not a wait.
     QTimer give_up;
+    // 20 s after the load for every 100,000 files.
+    const qint64 patience_ms = std::max<qint64>(20000, qint64(count) / 5);
     QObject::connect(&give_up, &QTimer::timeout, &loop, [&] {
-        if (loaded && since_loaded.elapsed() > 20000)
+        if (loaded && since_loaded.elapsed() > patience_ms)
             loop.quit();
     });
     give_up.start(1000);
@@ -449,8 +456,13 @@ int main(int argc, char *argv[])
         return run_child(QString::fromLatin1(argv[2]), QFile::decodeName(argv[3]), std::atoi(argv[4]));
     }
 
-    const int count = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 100000) : 100000;
+    const int count = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, most_files) : 100000;
     const int round_count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QStringList chosen = argc > 3 ? QString::fromLatin1(argv[3]).split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                        : QStringList();
+    // A child lists 100,000 files in seconds on a quiet machine; the bare model's
+    // re-sorting makes a million take far longer.
+    const double child_timeout_s = std::max(300.0, count / 1000.0 * 3);
     FixtureDir fixture(QStringLiteral("listing"));
     const QString dir = fixture.file_path(QStringLiteral("files"));
     if (!fixture.is_valid() || !QDir().mkpath(dir) || !make_fixture(dir, count)) {
@@ -470,8 +482,11 @@ int main(int argc, char *argv[])
     };
     for (const auto &[label, kind] : kinds) {
         const QString mode = QString::fromLatin1(kind);
+        if (!chosen.isEmpty() && !chosen.contains(mode))
+            continue;
         rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
-            return run_self_in_child(mode, {dir, QString::number(count)}, fixture.path(), QStringLiteral("list"), f);
+            return run_self_in_child(mode, {dir, QString::number(count)}, fixture.path(), QStringLiteral("list"), f,
+                                     child_timeout_s);
         });
     }
     const bool ok = rounds.run(round_count, 1);

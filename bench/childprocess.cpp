@@ -303,11 +303,11 @@ ChildOptions window_child_options(const QString &home, double timeout_seconds)
 }
 
 bool run_self_in_child(const QString &mode, const QStringList &arguments, const QString &home_parent,
-                       const QString &needed, Figures &figures)
+                       const QString &needed, Figures &figures, double timeout_seconds)
 {
     FixtureDir home(QStringLiteral("child-home"), home_parent);
     const ChildRun run = run_child(QStringList{own_executable(), QStringLiteral("--child"), mode} + arguments,
-                                   window_child_options(home.path(), 300));
+                                   window_child_options(home.path(), timeout_seconds));
     figures = run.figures;
     if (!run.ok())
         std::fprintf(stderr, "%s: %s\n%s", qPrintable(mode), qPrintable(run.failure()), run.errors.constData());

@@ -55,9 +55,9 @@ ChildOptions window_child_options(const QString &home, double timeout_seconds = 
 // Runs this benchmark again in its child `mode` with `arguments`, offscreen, with
 // a home of its own made under home_parent and removed afterwards. Fills figures
 // from the child's report; true when it ran and reported `needed` (a failure is
-// told on standard error).
+// told on standard error). A child still running after timeout_seconds fails.
 bool run_self_in_child(const QString &mode, const QStringList &arguments, const QString &home_parent,
-                       const QString &needed, Figures &figures);
+                       const QString &needed, Figures &figures, double timeout_seconds = 300);
 
 // Runs command (the program, found on PATH, then its arguments) to its end.
 ChildRun run_child(const QStringList &command, const ChildOptions &options = {});
