@@ -10,7 +10,8 @@
 //                             loop, and the latency of keystrokes typed into the
 //                             search field every 50 ms while rows arrive
 //   Vantrel, Matrix view    - the same in the icon matrix
-//   Vantrel, stopping       - once 30 % of the rows are in: an emptied field, then a new
+//   Vantrel, stopping       - (from 100,000 matches on) once 30 % of the rows are
+//                             in: an emptied field, then a new
 //                             search, each timed from the search being applied
 //                             until the running walk has ended and the pane shows
 //                             the folder or the new search
@@ -344,8 +345,12 @@ int main(int argc, char *argv[])
         {"Vantrel, stopping", "stop"},
         {"Vantrel, no search", "idle"},
     };
+    // A smaller search is over before 30 % of its rows are in: nothing to stop.
+    const bool stops = matches >= default_matches;
     for (const auto &[label, kind] : kinds) {
         const QString mode = QString::fromLatin1(kind);
+        if (mode == QLatin1String("stop") && !stops)
+            continue;
         rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
             return run_self_in_child(mode, {root, QString::number(matches)}, fixture.path(), QStringLiteral("own_rss_kib"), f);
         });
@@ -394,7 +399,9 @@ int main(int argc, char *argv[])
         print_goal(qPrintable(view + QStringLiteral(": peak RSS")),
                    rounds.summary(view, QStringLiteral("own_rss_kib")).median / 1024, 150, "MiB");
     }
-    print_goal("emptied field stops the search", rounds.summary(stopping, QStringLiteral("emptied_ms")).median, 50, "ms");
-    print_goal("new search stops the old one", rounds.summary(stopping, QStringLiteral("new_search_ms")).median, 50, "ms");
+    if (stops) {
+        print_goal("emptied field stops the search", rounds.summary(stopping, QStringLiteral("emptied_ms")).median, 50, "ms");
+        print_goal("new search stops the old one", rounds.summary(stopping, QStringLiteral("new_search_ms")).median, 50, "ms");
+    }
     return ok ? 0 : 1;
 }
