@@ -1,5 +1,6 @@
 // A recursive search in a pane over a generated tree of about 300,000 entries in
-// which 100,000 names match, each kind in a fresh process (offscreen) with a home
+// which 100,000 names match (or another number of matches, in a tree of the same
+// shape), each kind in a fresh process (offscreen) with a home
 // of its own, the kinds shuffled in every round:
 //   walk alone              - the file-system walk over the same tree, keeping every
 //                             match's path, nothing else (the baseline)
@@ -9,7 +10,8 @@
 //                             loop, and the latency of keystrokes typed into the
 //                             search field every 50 ms while rows arrive
 //   Vantrel, Matrix view    - the same in the icon matrix
-//   Vantrel, stopping       - once 30,000 rows are in: an emptied field, then a new
+//   Vantrel, stopping       - (from 100,000 matches on) once 30 % of the rows are
+//                             in: an emptied field, then a new
 //                             search, each timed from the search being applied
 //                             until the running walk has ended and the pane shows
 //                             the folder or the new search
@@ -19,7 +21,9 @@
 // The keystrokes' own search is held back (their debounce timer stopped), so that
 // the measured search runs to its end. The tree lives in a temporary folder
 // (VANTREL_BENCH_DIR, else /var/tmp) and is removed afterwards.
-// Usage: bench_search [rounds]
+// Usage: bench_search [rounds] [matches]
+//   matches: a multiple of 10,000 (default 100,000), e.g. 10000, 100000 or 1000000
+//   for the scaling table; the tree has three entries for each match.
 
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
@@ -47,23 +51,25 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const char pattern[] = "match";
-// 10 x 10 x 30 leaf folders of 100 files: 300,000 files and 3,110 folders; every
-// third file matches.
-constexpr int top_count = 10;
+// Top folders of 10 x 30 leaf folders of 100 files each, every third file a match:
+// 10,000 matches a top folder. 100,000 matches make 10 top folders, 300,000 files
+// and 3,110 folders; other sizes keep that shape, with more or fewer top folders.
+constexpr int default_matches = 100000;
+constexpr int matches_per_top = 10000;
 constexpr int mid_count = 10;
 constexpr int leaf_count = 30;
 constexpr int files_per_leaf = 100;
-constexpr int stop_after_rows = 30000;
 
 const char *const extensions[] = {".txt", ".pdf", ".jpg", ".dat", ".tar.gz", ".md", ".cpp", ""};
 
-bool make_tree(const QString &root, int &entries, int &matches)
+bool make_tree(const QString &root, int top_count, int &entries, int &matches)
 {
     entries = 0;
     matches = 0;
@@ -108,6 +114,14 @@ int run_walk(const QString &root, int expected)
     }
     report_to_parent({{QStringLiteral("all_rows"), seconds}});
     return 0;
+}
+
+// The calling thread's processor time so far.
+double thread_cpu_seconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Until the window is on screen and its first work is done.
@@ -190,11 +204,13 @@ int run_search(const QString &root, int expected, const QString &mode)
     });
     stall.start();
     typist.start();
+    const double cpu_before = thread_cpu_seconds();
     clock.start();
     start_search(pane, QLatin1String(pattern));
     const bool complete = run_until(pane, [&] { return pane->search_results_model->rowCount() >= expected; });
     pane->active_view()->viewport()->repaint();
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double gui_cpu = thread_cpu_seconds() - cpu_before;
     typist.stop();
     stall.stop();
     if (!complete || pane->search_results_model->rowCount() != expected) {
@@ -207,14 +223,17 @@ int run_search(const QString &root, int expected, const QString &mode)
     }
     report_to_parent({{QStringLiteral("all_rows"), seconds},
                       {QStringLiteral("first_row"), first_row},
+                      {QStringLiteral("gui_cpu"), gui_cpu},
                       {QStringLiteral("stall_ms"), stall.longest_ms()},
                       {QStringLiteral("key_ms"), longest_key_ms},
                       {QStringLiteral("keys"), double(keys)}});
     return 0;
 }
 
-int run_stop(const QString &root)
+int run_stop(const QString &root, int expected)
 {
+    // Well before the end: 30,000 of 100,000 rows.
+    const int stop_after_rows = expected / 10 * 3;
     Vantrel window;
     ExplorerPane *pane = window.pane_left;
     pane->set_view_mode(QStringLiteral("list"));
@@ -273,7 +292,7 @@ int run_child(const QString &kind, const QString &root, int expected)
     if (kind == QLatin1String("matrix"))
         return run_search(root, expected, QStringLiteral("icons"));
     if (kind == QLatin1String("stop"))
-        return run_stop(root);
+        return run_stop(root, expected);
     return run_idle(root);
 }
 
@@ -299,14 +318,24 @@ int main(int argc, char *argv[])
     }
 
     const int round_count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int wanted = argc > 2 ? std::atoi(argv[2]) : default_matches;
+    if (wanted < matches_per_top || wanted % matches_per_top != 0) {
+        std::fprintf(stderr, "usage: bench_search [rounds] [matches, a multiple of %d]\n", matches_per_top);
+        return 2;
+    }
     FixtureDir fixture(QStringLiteral("search"));
     const QString root = fixture.file_path(QStringLiteral("tree"));
     int entries = 0;
     int matches = 0;
-    if (!fixture.is_valid() || !make_tree(root, entries, matches)) {
+    QElapsedTimer built;
+    built.start();
+    if (!fixture.is_valid() || !make_tree(root, wanted / matches_per_top, entries, matches)) {
         std::fprintf(stderr, "cannot build the tree under %s\n", qPrintable(FixtureDir::default_parent()));
         return 1;
     }
+
+    std::printf("tree of %d entries built in %.1f s\n", entries, built.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
 
     Rounds rounds;
     const std::pair<const char *, const char *> kinds[] = {
@@ -316,8 +345,12 @@ int main(int argc, char *argv[])
         {"Vantrel, stopping", "stop"},
         {"Vantrel, no search", "idle"},
     };
+    // A smaller search is over before 30 % of its rows are in: nothing to stop.
+    const bool stops = matches >= default_matches;
     for (const auto &[label, kind] : kinds) {
         const QString mode = QString::fromLatin1(kind);
+        if (mode == QLatin1String("stop") && !stops)
+            continue;
         rounds.add(QString::fromLatin1(label), [&, mode](Figures &f) {
             return run_self_in_child(mode, {root, QString::number(matches)}, fixture.path(), QStringLiteral("own_rss_kib"), f);
         });
@@ -347,6 +380,7 @@ int main(int argc, char *argv[])
                 qPrintable(rounds.description()));
     rounds.print({QStringLiteral("all_rows"), QStringLiteral("until the last match is a row (s)")}, walk);
     rounds.print({QStringLiteral("first_row"), QStringLiteral("until the first row (ms)"), 1000, 1}, table);
+    rounds.print({QStringLiteral("gui_cpu"), QStringLiteral("processor time of the window's thread until the last row (s)")}, table);
     rounds.print({QStringLiteral("stall_ms"), QStringLiteral("longest stall of the event loop (ms)"), 1, 1}, table);
     rounds.print({QStringLiteral("key_ms"), QStringLiteral("slowest keystroke into the search field (ms)"), 1, 1}, table);
     rounds.print({QStringLiteral("emptied_ms"), QStringLiteral("emptied field stops the search (ms)"), 1, 2}, stopping);
@@ -365,7 +399,9 @@ int main(int argc, char *argv[])
         print_goal(qPrintable(view + QStringLiteral(": peak RSS")),
                    rounds.summary(view, QStringLiteral("own_rss_kib")).median / 1024, 150, "MiB");
     }
-    print_goal("emptied field stops the search", rounds.summary(stopping, QStringLiteral("emptied_ms")).median, 50, "ms");
-    print_goal("new search stops the old one", rounds.summary(stopping, QStringLiteral("new_search_ms")).median, 50, "ms");
+    if (stops) {
+        print_goal("emptied field stops the search", rounds.summary(stopping, QStringLiteral("emptied_ms")).median, 50, "ms");
+        print_goal("new search stops the old one", rounds.summary(stopping, QStringLiteral("new_search_ms")).median, 50, "ms");
+    }
     return ok ? 0 : 1;
 }

@@ -10,6 +10,11 @@
 #include <QUtf8StringView>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,15 +59,18 @@ bool readable_name(const char *name, size_t length)
 class Walk
 {
 public:
-    Walk(const QString &pattern, const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match,
-         bool read_info)
-        : m_matcher(pattern), m_running(running), m_on_match(on_match), m_read_info(read_info)
+    // Reports each match to on_match, or each folder's matches to on_folder.
+    // Goes on while both running and also_running (when given) are true.
+    Walk(const QString &pattern, const std::atomic<bool> &running, const std::atomic<bool> *also_running,
+         const SearchMatchCallback *on_match, const SearchFolderCallback *on_folder)
+        : m_matcher(pattern), m_running(running), m_also_running(also_running), m_on_match(on_match),
+          m_on_folder(on_folder)
     {
     }
 
     void run(const QByteArray &start)
     {
-        if (!m_running.load(std::memory_order_acquire))
+        if (!going())
             return;
         // The start may be reached through a link; folders below it never are.
         UniqueFd fd(open_path(start, O_RDONLY | O_DIRECTORY));
@@ -72,7 +80,7 @@ public:
         while (!m_stack.empty()) {
             Folder &top = m_stack.back();
             if (top.next < top.subfolders.size()) {
-                if (!m_running.load(std::memory_order_acquire))
+                if (!going())
                     return;
                 const char *name = top.subfolders.constData() + top.next;
                 const size_t length = std::strlen(name);
@@ -155,7 +163,7 @@ private:
                 continue;
             // Names are tested here, as they are listed, and reported below in
             // their groups; a stop is heeded at both places.
-            if (!m_running.load(std::memory_order_relaxed)) {
+            if (!going()) {
                 ::closedir(dir);
                 return;
             }
@@ -181,20 +189,29 @@ private:
             return; // a listing that breaks off counts as unreadable
 
         QString folder_path; // built only once this folder has a match
+        SearchFolderMatches matches;
         for (int group = 1; group >= 0; --group) {
             for (const Kept &k : m_kept) {
                 if (k.folder_group != bool(group))
                     continue;
-                if (!m_running.load(std::memory_order_acquire))
+                if (!going())
                     return;
                 if (!k.match)
                     continue;
                 if (folder_path.isNull())
                     folder_path = QFile::decodeName(f.path);
                 const char *name = m_names.constData() + k.offset;
-                m_on_match(join_path(folder_path, QFile::decodeName(name)),
-                           m_read_info ? entry_info_at(f.fd.get(), name) : EntryInfo());
+                if (m_on_folder)
+                    matches.names.append(name, qsizetype(std::strlen(name)) + 1);
+                else
+                    (*m_on_match)(join_path(folder_path, QFile::decodeName(name)));
             }
+        }
+        if (m_on_folder && !matches.names.isEmpty()) {
+            matches.folder_path = folder_path;
+            // Without a descriptor of its own, the receiver reads by path.
+            matches.fd.reset(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0));
+            (*m_on_folder)(std::move(matches));
         }
         for (const Kept &k : m_kept) {
             if (k.enter) {
@@ -202,6 +219,12 @@ private:
                 f.subfolders.append(name, qsizetype(std::strlen(name)) + 1);
             }
         }
+    }
+
+    bool going() const
+    {
+        return m_running.load(std::memory_order_acquire)
+            && (!m_also_running || m_also_running->load(std::memory_order_acquire));
     }
 
     void keep(const char *name, size_t length, bool folder_group, bool enter, bool match)
@@ -212,8 +235,9 @@ private:
 
     NameMatcher m_matcher;
     const std::atomic<bool> &m_running;
-    const SearchMatchInfoCallback &m_on_match;
-    const bool m_read_info;
+    const std::atomic<bool> *m_also_running;
+    const SearchMatchCallback *m_on_match;
+    const SearchFolderCallback *m_on_folder;
     std::vector<Folder> m_stack; // the folders on the current path, the deepest last
     QByteArray m_names;
     std::vector<Kept> m_kept;
@@ -223,31 +247,133 @@ private:
 
 namespace {
 
+template<typename Callback>
 FsResult walk_from(const QString &start_path, const QString &pattern, const std::atomic<bool> &running,
-                   const SearchMatchInfoCallback &on_match, bool read_info)
+                   const Callback &on_found, const std::atomic<bool> *also_running = nullptr)
 {
     if (!path_is_unambiguous(start_path))
         return FsResult::failure(start_path, FsResult::Problem::AmbiguousName);
     try {
-        Walk walk(pattern, running, on_match, read_info);
-        walk.run(QFile::encodeName(start_path));
+        const QByteArray start = QFile::encodeName(start_path);
+        if constexpr (std::is_same_v<Callback, SearchMatchCallback>)
+            Walk(pattern, running, also_running, &on_found, nullptr).run(start);
+        else
+            Walk(pattern, running, also_running, nullptr, &on_found).run(start);
     } catch (const std::bad_alloc &) {
         return FsResult::failure(start_path, ENOMEM);
     }
     return FsResult();
 }
 
+// Folders whose matches wait for their information, handed from the walk's
+// thread to the reading one. A bounded few: each holds a descriptor open.
+class FolderQueue
+{
+public:
+    // Dropped once the reader has given up.
+    void push(SearchFolderMatches &&matches)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_queue.size() < capacity || m_abandoned; });
+        if (m_abandoned)
+            return;
+        m_queue.push_back(std::move(matches));
+        m_changed.notify_all();
+    }
+
+    // False once the walk has ended and every folder is taken.
+    bool pop(SearchFolderMatches &matches)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_closed; });
+        if (m_queue.empty())
+            return false;
+        matches = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+    void close()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+    void abandon()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_abandoned = true;
+        m_queue.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t capacity = 64;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<SearchFolderMatches> m_queue;
+    bool m_closed = false;
+    bool m_abandoned = false;
+};
+
 } // namespace
 
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchCallback &on_match)
 {
-    return walk_from(start_path, pattern, running,
-                     [&on_match](const QString &path, const EntryInfo &) { on_match(path); }, false);
+    return walk_from(start_path, pattern, running, on_match);
+}
+
+FsResult search_walk_folders(const QString &start_path, const QString &pattern,
+                             const std::atomic<bool> &running, const SearchFolderCallback &on_folder)
+{
+    return walk_from(start_path, pattern, running, on_folder);
+}
+
+void report_folder_matches(const SearchFolderMatches &matches, const std::atomic<bool> &running,
+                           const SearchMatchInfoCallback &on_match)
+{
+    const char *names = matches.names.constData();
+    for (qsizetype at = 0; at < matches.names.size();) {
+        if (!running.load(std::memory_order_acquire))
+            return;
+        const char *name = names + at;
+        at += qsizetype(std::strlen(name)) + 1;
+        const QString path = join_path(matches.folder_path, QFile::decodeName(name));
+        on_match(path, matches.fd.valid() ? entry_info_at(matches.fd.get(), name) : read_entry_info(path));
+    }
 }
 
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match)
 {
-    return walk_from(start_path, pattern, running, on_match, true);
+    if (!path_is_unambiguous(start_path))
+        return FsResult::failure(start_path, FsResult::Problem::AmbiguousName);
+    // Reading each match's information costs nearly as much as the walk: a second
+    // thread walks on while this one reads, in the walk's order. The walk also ends
+    // when this thread gives up reading.
+    std::atomic<bool> reading{true};
+    FolderQueue queue;
+    FsResult walked;
+    const SearchFolderCallback hand_over = [&](SearchFolderMatches &&matches) { queue.push(std::move(matches)); };
+    std::thread walker([&] {
+        walked = walk_from(start_path, pattern, running, hand_over, &reading);
+        queue.close();
+    });
+    bool out_of_memory = false;
+    try {
+        SearchFolderMatches matches;
+        while (running.load(std::memory_order_acquire) && queue.pop(matches))
+            report_folder_matches(matches, running, on_match);
+    } catch (const std::bad_alloc &) {
+        out_of_memory = true;
+    }
+    reading.store(false, std::memory_order_release);
+    queue.abandon();
+    walker.join();
+    if (out_of_memory)
+        return FsResult::failure(start_path, ENOMEM);
+    return walked;
 }

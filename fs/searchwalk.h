@@ -2,7 +2,9 @@
 
 #include "fs/entryinfo.h"
 #include "fs/fsresult.h"
+#include "fs/uniquefd.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -26,9 +28,30 @@ using SearchMatchCallback = std::function<void(const QString &path)>;
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchCallback &on_match);
 
-// The same walk, with each match's information read as it is found, relative to
-// the folder descriptor the walk holds (no path lookup; links followed, as
-// read_entry_info does).
+// One folder's matches, handed over once the folder is listed: its path, a
+// descriptor of it of the receiver's own (invalid when none could be made), and
+// the matching names in the order they are reported, each ending in a zero byte.
+struct SearchFolderMatches
+{
+    QString folder_path;
+    UniqueFd fd;
+    QByteArray names;
+};
+
+// The same walk, handing over each folder's matches at once.
+using SearchFolderCallback = std::function<void(SearchFolderMatches &&matches)>;
+FsResult search_walk_folders(const QString &start_path, const QString &pattern,
+                             const std::atomic<bool> &running, const SearchFolderCallback &on_folder);
+
+// Reports one folder's matches, each with its information read relative to the
+// folder's descriptor (links followed, as read_entry_info does). `running` is
+// read before each name.
 using SearchMatchInfoCallback = std::function<void(const QString &path, const EntryInfo &info)>;
+void report_folder_matches(const SearchFolderMatches &matches, const std::atomic<bool> &running,
+                           const SearchMatchInfoCallback &on_match);
+
+// The walk with each match's information: the folders are walked in a thread of
+// their own while the calling thread reads the information and reports the
+// matches, in the order of the walk. No match is reported once `running` is false.
 FsResult search_walk(const QString &start_path, const QString &pattern,
                      const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match);

@@ -13,8 +13,9 @@ namespace {
 // Long enough to work in bulk, short enough that typing and scrolling stay smooth.
 constexpr int slice_ms = 12;
 constexpr double slice_ns = slice_ms * 1e6;
-// How often made rows are shown while more keep coming.
-constexpr int show_every_ms = 50;
+// How often made rows are shown while the walk goes on: every insertion lays out
+// and repaints the views and the status bar, which costs more than making the rows.
+constexpr int show_every_ms = 100;
 constexpr double first_make_ns = 20000;
 constexpr double first_show_ns = 2000;
 constexpr qsizetype fewest_rows = 16;
@@ -55,7 +56,7 @@ void SearchFeed::follow(SearchWorker *new_worker)
     if (worker) {
         connect(worker, &SearchWorker::matches_ready, this, &SearchFeed::take_matches);
         // Queued after the worker's last notice of matches, so those are taken first.
-        connect(worker, &QThread::finished, this, &SearchFeed::report_if_done);
+        connect(worker, &QThread::finished, this, &SearchFeed::worker_finished);
     }
 }
 
@@ -78,21 +79,51 @@ void SearchFeed::take_matches()
     QList<EntryInfo> infos;
     waiting.append(worker->take_matches(&infos));
     waiting_infos.append(infos);
-    if (!is_idle() && !slice_timer->isActive())
-        slice_timer->start();
+    // New matches are made into rows at once, not held back with the rows made.
+    if (!slice_timer->isActive() || (next < waiting.size() && slice_timer->remainingTime() > 0))
+        schedule();
+}
+
+void SearchFeed::worker_finished()
+{
+    // Rows made and held back for the next showing are shown now.
+    if (!is_idle())
+        slice_timer->start(0);
+    report_if_done();
+}
+
+bool SearchFeed::walk_ended() const
+{
+    return worker && worker->isFinished() && !worker->has_matches();
 }
 
 void SearchFeed::add_slice()
 {
     const qsizetype made = results->prepared_count();
     const bool caught_up = next >= waiting.size();
-    const bool due = !since_shown.isValid() || since_shown.hasExpired(show_every_ms);
-    if (made > 0 && (caught_up || due || double(made) * show_ns >= slice_ns))
+    // The first rows are shown at once, the last ones as soon as the walk has ended.
+    const bool due = !since_shown.isValid() || since_shown.hasExpired(show_every_ms) || (caught_up && walk_ended());
+    if (made > 0 && (due || double(made) * show_ns >= slice_ns))
         show_rows();
     else if (!caught_up)
         make_rows();
     take_matches();
+    if (!slice_timer->isActive())
+        schedule();
     report_if_done();
+}
+
+void SearchFeed::schedule()
+{
+    if (is_idle())
+        return; // the next matches start it again
+    const bool caught_up = next >= waiting.size();
+    if (!caught_up || !since_shown.isValid() || walk_ended()) {
+        slice_timer->start(0);
+        return;
+    }
+    // Only made rows wait: they are shown with the next showing, or when the walk ends.
+    slice_timer->start(int(std::max<qint64>(0, show_every_ms - since_shown.elapsed())));
 }
 
 void SearchFeed::report_if_done()

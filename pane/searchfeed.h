@@ -15,8 +15,9 @@ class SearchWorker;
 // a slice at a time, and the window handles its events between slices. A slice
 // either makes rows (reading each file's information) or shows the rows made so
 // far in one insertion; each is sized to take a few milliseconds. The worker has
-// read each file's information already. Rows are shown
-// a few times a second, as every insertion repaints the views.
+// read each file's information already. While the walk goes on, rows are shown
+// ten times a second, as every insertion lays out and repaints the views; the
+// first ones at once, the last ones as soon as the walk has ended.
 class SearchFeed : public QObject
 {
     Q_OBJECT
@@ -38,7 +39,13 @@ signals:
 
 private:
     void take_matches();
+    void worker_finished();
+    // The worker followed has ended and every match it found is taken.
+    bool walk_ended() const;
     void add_slice();
+    // Starts the next slice: at once while there are matches to make rows of,
+    // else when the rows made are due to be shown.
+    void schedule();
     void show_rows();
     void make_rows();
     void report_if_done();

@@ -74,6 +74,7 @@ private slots:
     void unreadable_folder_is_skipped();
     void stop_flag_data();
     void stop_flag();
+    void information_walk_keeps_the_plain_walks_order();
     void tree_five_thousand_levels_deep();
     void unicode_names_data();
     void unicode_names();
@@ -257,6 +258,50 @@ void TestFsWalk::stop_flag()
             running = false;
     });
     QCOMPARE(count, expected);
+
+    // The walk that reads information walks ahead in a thread of its own; what it
+    // reports stops all the same.
+    running = stop_after >= 0;
+    count = 0;
+    search_walk(start, QStringLiteral("hit"), running, [&](const QString &, const EntryInfo &) {
+        if (++count == stop_after)
+            running = false;
+    });
+    QCOMPARE(count, expected);
+}
+
+void TestFsWalk::information_walk_keeps_the_plain_walks_order()
+{
+    // More folders with matches than the walk may hold open ahead of the reader,
+    // with matches both before and after each sub-folder's.
+    const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("walk_info_order"));
+    for (int folder = 0; folder < 150; ++folder) {
+        const QString dir = start + QStringLiteral("/d%1").arg(folder);
+        QVERIFY(make_dir(dir + QStringLiteral("/hit_sub")));
+        for (int file = 0; file < 4; ++file)
+            QVERIFY(make_file(dir + QStringLiteral("/hit_%1").arg(file), folder * 10 + file));
+        QVERIFY(make_file(dir + QStringLiteral("/miss"), 1));
+        QVERIFY(make_file(dir + QStringLiteral("/hit_sub/deep_hit"), folder));
+    }
+    const QStringList plain = walk(start, QStringLiteral("HIT"));
+    QCOMPARE(plain.size(), 150 * 6);
+
+    std::atomic<bool> running{true};
+    QStringList paths;
+    QList<EntryInfo> infos;
+    const FsResult result = search_walk(start, QStringLiteral("HIT"), running,
+                                        [&](const QString &path, const EntryInfo &info) {
+                                            paths << path;
+                                            infos << info;
+                                        });
+    QVERIFY(result.ok());
+    QCOMPARE(paths, plain);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QFileInfo file(paths.at(i));
+        QCOMPARE(infos.at(i).is_folder, file.isDir());
+        QCOMPARE(infos.at(i).size, file.size());
+        QCOMPARE(infos.at(i).modified_ms, file.lastModified().toMSecsSinceEpoch());
+    }
 }
 
 void TestFsWalk::tree_five_thousand_levels_deep()

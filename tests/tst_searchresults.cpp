@@ -86,6 +86,7 @@ private slots:
     void cleanup();
     void rows_describe_each_match();
     void rows_keep_the_order_of_the_walk();
+    void rows_of_a_wide_tree_follow_the_walk();
     void names_are_plain_text();
     void rows_tell_where_each_item_lives();
     void status_bar_tells_how_the_search_goes();
@@ -108,6 +109,7 @@ private:
 
     QString base;
     QString many; // a tree with a few thousand matches
+    QString wide; // more folders with matches than the walk runs ahead of the rows by
     Vantrel *window = nullptr;
     ExplorerPane *pane = nullptr;
 };
@@ -158,6 +160,16 @@ void TestSearchResults::initTestCase()
             if (file % 10 == 0)
                 QVERIFY(make_file(dir + QStringLiteral("/new_%1.dat").arg(file)));
         }
+    }
+
+    wide = path(QStringLiteral("wide"));
+    for (int folder = 0; folder < 200; ++folder) {
+        const QString dir = wide + QStringLiteral("/d%1").arg(folder);
+        QVERIFY(make_dir(dir + QStringLiteral("/hit_dir")));
+        QVERIFY(make_file(dir + QStringLiteral("/hit_dir/inner_hit"), folder % 100));
+        for (int file = 0; file < 5; ++file)
+            QVERIFY(make_file(dir + QStringLiteral("/hit_%1").arg(file), (folder * 5 + file) % 1000));
+        QVERIFY(make_file(dir + QStringLiteral("/miss"), 1));
     }
 }
 
@@ -250,6 +262,31 @@ void TestSearchResults::rows_keep_the_order_of_the_walk()
     QCOMPARE(result_paths(pane->search_results_model), walked);
     // Unsorted, the views show that order too.
     QCOMPARE(result_paths(pane->search_proxy), walked);
+}
+
+void TestSearchResults::rows_of_a_wide_tree_follow_the_walk()
+{
+    std::atomic<bool> running{true};
+    QStringList walked;
+    search_walk(wide, QStringLiteral("hit"), running, [&](const QString &found) { walked << found; });
+    QCOMPARE(walked.size(), 200 * 7);
+
+    pane->navigate(wide);
+    start_search(pane, QStringLiteral("HIT"));
+    wait_done(pane);
+    const QAbstractItemModel *results = pane->search_proxy;
+    QCOMPARE(result_paths(results), walked);
+    // Each row describes its own file, however far the walk ran ahead of the rows.
+    for (int row = 0; row < results->rowCount(); ++row) {
+        const QString found = walked.at(row);
+        const QString name = found.mid(found.lastIndexOf(QLatin1Char('/')) + 1);
+        const QStringList cells{results->index(row, 0).data().toString(), results->index(row, 1).data().toString(),
+                                results->index(row, 2).data().toString()};
+        QStringList expected{name, QStringLiteral("%1.0 B").arg(QFileInfo(found).size()), QStringLiteral(" File")};
+        if (name == QLatin1String("hit_dir"))
+            expected = QStringList{name, QString(), QStringLiteral("Folder")};
+        QCOMPARE(cells, expected);
+    }
 }
 
 void TestSearchResults::names_are_plain_text()
