@@ -37,6 +37,48 @@ void Vantrel::load_settings()
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
 
+    load_appearance();
+
+    // Read as an integer like any other: a value that is not one gives 0, the table.
+    const int view_index = settings->value(K::view_index, K::default_view_index).toInt();
+    const bool dual = stored_dual();
+    const int input_size = dual ? input_font_size_dual : input_font_size_single;
+
+    for (ExplorerPane *pane : {pane_left, pane_right}) {
+        apply_appearance(pane, input_size);
+        pane->proxy_model->setHideExtensions(hide_extensions_state);
+        pane->view_stack->setCurrentIndex(view_index);
+    }
+
+    const bool has_splitter = non_empty(settings->value(K::pane_splitter));
+    if (has_splitter)
+        pane_splitter->restoreState(settings->value(K::pane_splitter).toByteArray());
+
+    const bool left_restored = pane_left->restore_state(settings, K::pane_left_group, dual);
+    const bool right_restored = pane_right->restore_state(settings, K::pane_right_group, dual);
+
+    if (dual) {
+        pane_right->show();
+    } else {
+        pane_right->hide();
+        set_active_pane(pane_left);
+    }
+
+    set_active_pane(stored_right_active() ? pane_right : pane_left);
+
+    apply_style();
+
+    if (!(has_splitter && settings->contains(K::pane_left_group + QLatin1Char('/') + K::internal_splitter)))
+        QTimer::singleShot(0, this, &Vantrel::enforce_initial_layout);
+
+    if (always_load_home || !left_restored)
+        pane_left->navigate(QDir::homePath());
+    if (always_load_home || !right_restored)
+        pane_right->navigate(QDir::homePath());
+}
+
+void Vantrel::load_appearance()
+{
     current_theme = settings->value(K::theme, UiThemeTable::default_name).toString();
     current_ui_theme = settings->value(K::ui_theme, UiThemeTable::default_name).toString();
     if (!ui_themes.contains(current_ui_theme))
@@ -61,44 +103,17 @@ void Vantrel::load_settings()
 
     input_font_size_single = stored_int(settings, K::font_size, K::default_font_size);
     input_font_size_dual = input_font_size_single;
+}
 
-    // Read as an integer like any other: a value that is not one gives 0, the table.
-    const int view_index = settings->value(K::view_index, K::default_view_index).toInt();
-    const bool dual = settings->value(K::dual_visible, K::default_dual_visible).toBool();
-    const int input_size = dual ? input_font_size_dual : input_font_size_single;
+bool Vantrel::stored_dual() const
+{
+    return settings->value(K::dual_visible, K::default_dual_visible).toBool();
+}
 
-    for (ExplorerPane *pane : {pane_left, pane_right}) {
-        apply_appearance(pane, input_size);
-        pane->proxy_model->setHideExtensions(hide_extensions_state);
-        pane->view_stack->setCurrentIndex(view_index);
-    }
-
-    const bool has_splitter = non_empty(settings->value(K::pane_splitter));
-    if (has_splitter)
-        pane_splitter->restoreState(settings->value(K::pane_splitter).toByteArray());
-
-    const bool left_restored = pane_left->restore_state(settings, K::pane_left_group, dual);
-    const bool right_restored = pane_right->restore_state(settings, K::pane_right_group, dual);
-
-    if (dual) {
-        pane_right->show();
-    } else {
-        pane_right->hide();
-        set_active_pane(pane_left);
-    }
-
-    const QString active = settings->value(K::active_pane, K::default_active_pane).toString();
-    set_active_pane(active == QLatin1String("right") && dual ? pane_right : pane_left);
-
-    apply_style();
-
-    if (!(has_splitter && settings->contains(K::pane_left_group + QLatin1Char('/') + K::internal_splitter)))
-        QTimer::singleShot(0, this, &Vantrel::enforce_initial_layout);
-
-    if (always_load_home || !left_restored)
-        pane_left->navigate(QDir::homePath());
-    if (always_load_home || !right_restored)
-        pane_right->navigate(QDir::homePath());
+bool Vantrel::stored_right_active() const
+{
+    return stored_dual()
+        && settings->value(K::active_pane, K::default_active_pane).toString() == QLatin1String("right");
 }
 
 void Vantrel::enforce_initial_layout()

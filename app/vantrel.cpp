@@ -1,5 +1,6 @@
 #include "app/vantrel.h"
 
+#include "app/warmup.h"
 #include "pane/explorerpane.h"
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
@@ -22,6 +23,7 @@
 Vantrel::Vantrel()
     : QMainWindow(nullptr)
 {
+    start_warm_up();
     setWindowTitle(QStringLiteral("Vantrel"));
     resize(1200, 800);
 
@@ -40,7 +42,12 @@ Vantrel::Vantrel()
     input_font_size_single = 13;
     input_font_size_dual = 11;
 
+    // The store is read before anything is styled, so that every widget gets the
+    // stored look as it is made: a sheet set over built widgets polishes all of
+    // them again, which was most of the time a start took.
+    settings = new QSettings(SettingsKeys::organisation, SettingsKeys::application, this);
     scan_themes();
+    load_appearance();
     apply_style();
 
     auto *central = new QWidget(this);
@@ -65,8 +72,9 @@ Vantrel::Vantrel()
     pane_splitter = new QSplitter(Qt::Horizontal, central);
     // Created in the splitter, which takes them in this order: moving a built pane
     // into it would polish every widget of the pane a second time.
-    pane_left = create_pane();
-    pane_right = create_pane();
+    const bool right_active = stored_right_active();
+    pane_left = create_pane(!right_active);
+    pane_right = create_pane(right_active);
     pane_right->hide();
     pane_splitter->setStretchFactor(0, 1);
     pane_splitter->setStretchFactor(1, 1);
@@ -80,8 +88,6 @@ Vantrel::Vantrel()
     status_bar->addWidget(search_status, 1);
 
     active_pane = pane_left;
-
-    settings = new QSettings(SettingsKeys::organisation, SettingsKeys::application, this);
 
     load_settings();
     update_active_style();
@@ -102,9 +108,10 @@ Vantrel::~Vantrel()
     model = nullptr;
 }
 
-ExplorerPane *Vantrel::create_pane()
+ExplorerPane *Vantrel::create_pane(bool active)
 {
-    auto *pane = new ExplorerPane(pane_splitter, model, current_icon_size, hide_extensions_state);
+    auto *pane = new ExplorerPane(pane_splitter, model, current_icon_size, hide_extensions_state, active);
+    apply_appearance(pane, stored_dual() ? input_font_size_dual : input_font_size_single);
     connect(pane, &ExplorerPane::activation_requested, this, &Vantrel::set_active_pane);
     connect(pane, &ExplorerPane::navigated, this, [this](ExplorerPane *from) {
         if (from == active_pane)

@@ -72,6 +72,9 @@ public:
 
     // Settings store.
     void load_settings();
+    // The stored icon theme, UI colour theme, icon size, extensions, home and font
+    // keys, read into their members; the part of load_settings that styles.
+    void load_appearance();
     // First start only: even pane split and 25/75 inner splitters.
     void enforce_initial_layout();
 
@@ -114,7 +117,10 @@ private:
     std::unique_ptr<FileIconProvider> icon_provider;
     ExplorerPane *status_pane = nullptr; // whose search the status bar tells of
 
-    ExplorerPane *create_pane();
+    ExplorerPane *create_pane(bool active);
+    // Whether the store asks for dual view, and for the right pane active in it.
+    bool stored_dual() const;
+    bool stored_right_active() const;
     // Shows a pane's search status; an empty text clears the pane's own only.
     void show_search_status(ExplorerPane *from, const QString &text);
     // The icon size and the five font fields, with this input field size.

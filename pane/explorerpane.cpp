@@ -33,14 +33,14 @@
 #include <cmath>
 
 ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size,
-                           bool hide_ext)
+                           bool hide_ext, bool active)
     : QWidget(parent_window)
     , main_window(parent_window ? parent_window->window() : nullptr)
     , model(shared_model)
 {
-    // A pane starts out inactive; styling it before its children exist spares
-    // re-polishing all of them when the window marks the panes.
-    setStyleSheet(pane_border_style_sheet(false));
+    // Styled before its children exist, which spares re-polishing all of them
+    // when the window marks the panes.
+    setStyleSheet(pane_border_style_sheet(active));
 
     proxy_model = new ExplorerProxyModel(this);
     // The pane's own order, so that the two panes over one model sort on their own.
@@ -101,9 +101,10 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QDir::rootPath();
     tree->setRootIndex(tree_proxy->mapFromFileSystem(model->index(tree_root)));
-    tree->hideColumn(1);
-    tree->hideColumn(2);
-    tree->hideColumn(3);
+    // Through the header: the tree's own hideColumn lays all its rows out again
+    // at once for each column, where the header's change waits for the next layout.
+    for (int column : {1, 2, 3})
+        tree->header()->hideSection(column);
     tree->setHeaderHidden(true);
     tree->setAnimated(true);
     tree->setIndentation(20);

@@ -43,9 +43,10 @@ class ExplorerPane : public QWidget
     Q_OBJECT
 
 public:
-    // parent_window is the widget of the main window that the pane is created in.
+    // parent_window is the widget of the main window that the pane is created in;
+    // active gives it the active pane's border from the start.
     ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_model, int icon_size = 24,
-                 bool hide_ext = false);
+                 bool hide_ext = false, bool active = false);
     // Stops a running search and waits for it.
     ~ExplorerPane() override;
 
