@@ -20,6 +20,7 @@
 // is removed afterwards.
 // Usage: bench_idle [seconds measured, 30] [rounds, 3]
 
+#include "app/localtimezone.h"
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
 #include "harness.h"
@@ -263,6 +264,9 @@ int run_child(const QString &kind, const QString &dir, double seconds)
 int main(int argc, char *argv[])
 {
     if (argc == 5 && QByteArray(argv[1]) == "--child") {
+        // As the program's main does; the bare model runs as any program would.
+        if (QByteArray(argv[2]).startsWith("vantrel"))
+            pin_local_time_zone();
         QApplication app(argc, argv);
         set_resource_root_override(QStringLiteral(VANTREL_BUILD_RESOURCE_ROOT));
         return run_child(QString::fromLatin1(argv[2]), QFile::decodeName(argv[3]), std::atof(argv[4]));
