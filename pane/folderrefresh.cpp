@@ -120,6 +120,18 @@ void FolderRefresh::read_again(const QStringList &folders)
     }
     if (dirs.isEmpty())
         return;
+    // A watch stays with the folder it was set on: one deleted and made again, or
+    // covered by a volume mounted there, is watched afresh before it is listed.
+    const QStringList watched = watcher->directories();
+    QStringList renewed;
+    for (const QString &folder : std::as_const(dirs)) {
+        if (watched.contains(folder))
+            renewed.append(folder);
+    }
+    if (!renewed.isEmpty()) {
+        watcher->removePaths(renewed);
+        watcher->addPaths(renewed);
+    }
     // The model has no call that reads a folder again; leaving a root path marks
     // that folder unread, so that its next fetch lists it anew. The root itself
     // is left for the drives' pseudo-folder, and is read again on return.
