@@ -146,5 +146,4 @@ void FolderRefresh::read_again(const QStringList &folders)
     for (const QString &folder : std::as_const(dirs))
         model->fetchMore(model->index(folder));
     since_read.restart();
-    emit reading(dirs);
 }

@@ -38,10 +38,6 @@ public:
     // Makes the model list these folders afresh, at once.
     void read_again(const QStringList &folders);
 
-signals:
-    // The model was asked to read these folders again (for tests and benchmarks).
-    void reading(const QStringList &folders);
-
 private:
     explicit FolderRefresh(QFileSystemModel *model);
     void update_watches();

@@ -16,6 +16,8 @@ class QTreeView;
 // Keeps an eye on the folder a pane shows, which the shared model alone does not:
 // it forgets a folder only when it happens to watch the folder's parent, and it
 // keeps listing what lay under a volume mounted over a folder it has read before.
+// It also tells the model's FolderRefresh which folders the pane shows (its folder
+// and those open in its tree), the only ones whose changes are followed.
 class FolderWatch : public QObject
 {
     Q_OBJECT
