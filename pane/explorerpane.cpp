@@ -219,6 +219,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     layout->addWidget(splitter);
 
     folder_watch = new FolderWatch(model, this);
+    folder_watch->follow_tree(tree, tree_proxy);
     connect(folder_watch, &FolderWatch::vanished, this, &ExplorerPane::leave_vanished_folder);
 
     current_path = QDir::homePath();

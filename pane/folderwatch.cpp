@@ -1,16 +1,21 @@
 #include "pane/folderwatch.h"
 
+#include "pane/folderrefresh.h"
+#include "views/explorerproxymodel.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
 FolderWatch::FolderWatch(QFileSystemModel *shared_model, QObject *parent)
     : QObject(parent)
     , model(shared_model)
+    , refresh(FolderRefresh::of(shared_model))
     , watcher(new QFileSystemWatcher(this))
 {
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::check_on_disk);
@@ -41,6 +46,7 @@ bool FolderWatch::follow(const QString &path, const QModelIndex &index)
 {
     shown_path = path;
     shown_index = QPersistentModelIndex(index);
+    refresh->set_shown(this, shown_folders());
 
     QStringList chain;
     for (QString p = path;; p = QFileInfo(p).absolutePath()) {
@@ -79,15 +85,51 @@ void FolderWatch::read_again(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return;
-    // The model has no call that reads a folder again; leaving a root path marks
-    // that folder unread and unwatched, so that its next fetch lists it anew.
-    const QString root = model->rootPath();
-    model->setRootPath(folder == root ? QString() : folder);
-    model->setRootPath(root);
-    model->fetchMore(model->index(folder));
+    refresh->read_again({folder});
     Identity now;
     if (identity_of(folder, now) && shown_identities.contains(folder))
         shown_identities.insert(folder, now);
+}
+
+void FolderWatch::follow_tree(QTreeView *tree, ExplorerProxyModel *proxy)
+{
+    tree_proxy = proxy;
+    tree_root = model->filePath(proxy->mapToFileSystem(tree->rootIndex()));
+    connect(tree, &QTreeView::expanded, this, [this](const QModelIndex &index) { tree_changed(index, true); });
+    connect(tree, &QTreeView::collapsed, this, [this](const QModelIndex &index) { tree_changed(index, false); });
+}
+
+void FolderWatch::tree_changed(const QModelIndex &index, bool open)
+{
+    const QString path = model->filePath(tree_proxy->mapToFileSystem(index));
+    if (path.isEmpty())
+        return;
+    if (open)
+        expanded.insert(path);
+    else
+        expanded.remove(path);
+    refresh->set_shown(this, shown_folders());
+}
+
+QStringList FolderWatch::shown_folders() const
+{
+    QStringList folders;
+    if (!shown_path.isEmpty())
+        folders.append(shown_path);
+    // The tree always lists what its top folder holds.
+    if (!tree_root.isEmpty() && !folders.contains(tree_root))
+        folders.append(tree_root);
+    for (const QString &path : expanded) {
+        // Under a collapsed folder, an expanded one shows nothing.
+        bool open = true;
+        for (QString p = path; open && p != tree_root && p != QDir::rootPath() && !p.isEmpty();) {
+            p = QFileInfo(p).absolutePath();
+            open = p == tree_root || expanded.contains(p);
+        }
+        if (open && !folders.contains(path))
+            folders.append(path);
+    }
+    return folders;
 }
 
 void FolderWatch::rows_removed(const QModelIndex &parent)

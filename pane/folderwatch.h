@@ -4,14 +4,20 @@
 #include <QObject>
 #include <QPair>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QString>
 
+class ExplorerProxyModel;
+class FolderRefresh;
 class QFileSystemModel;
 class QFileSystemWatcher;
+class QTreeView;
 
 // Keeps an eye on the folder a pane shows, which the shared model alone does not:
 // it forgets a folder only when it happens to watch the folder's parent, and it
 // keeps listing what lay under a volume mounted over a folder it has read before.
+// It also tells the model's FolderRefresh which folders the pane shows (its folder
+// and those open in its tree), the only ones whose changes are followed.
 class FolderWatch : public QObject
 {
     Q_OBJECT
@@ -28,6 +34,12 @@ public:
     // Makes the model list `folder` afresh and watch what is there now.
     void read_again(const QString &folder);
 
+    // The folders open in the pane's tree are shown too: changes in them are
+    // followed, changes elsewhere are not.
+    void follow_tree(QTreeView *tree, ExplorerProxyModel *tree_proxy);
+    // The folders this pane shows: its folder and those open in its tree.
+    QStringList shown_folders() const;
+
 signals:
     // The shown folder is gone from disk or from the model; `parent_index` is the
     // model's index of the nearest folder above it that the model still lists.
@@ -40,9 +52,15 @@ private:
 
     void check_on_disk();
     void rows_removed(const QModelIndex &parent);
+    void tree_changed(const QModelIndex &index, bool expanded);
 
     QFileSystemModel *model;
+    FolderRefresh *refresh;
     QFileSystemWatcher *watcher;
+    ExplorerProxyModel *tree_proxy = nullptr;
+    QString tree_root;
+    // Folders expanded in the tree, whether or not a collapsed folder hides them.
+    QSet<QString> expanded;
     QString shown_path;
     QPersistentModelIndex shown_index;
     // Per folder this pane has shown: the device and inode it had then.
