@@ -352,11 +352,12 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         outcome.result = FsResult::failure(outcome.source, EINVAL);
     } else {
         // Chosen now, after the previous item, whose target then counts as taken.
-        outcome.target = free_path(m_operation.destination, name, m_operation.names);
         if (batch) {
             moved.append(index);
-            outcome.result = batch->move(outcome.source, outcome.target);
+            outcome.result =
+                batch->move_into(outcome.source, m_operation.destination, name, m_operation.names, outcome.target);
         } else {
+            outcome.target = free_path(m_operation.destination, name, m_operation.names);
             outcome.result = copy_item(outcome.source, outcome.target, &m_progress);
         }
     }
