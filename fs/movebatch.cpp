@@ -52,6 +52,18 @@ TreeRemover::Guard only(CopyRecord *record, bool (CopyRecord::*check)(const Entr
             [record](const EntryStamp &entry) { record->note_name_removed(entry); }};
 }
 
+// Whether the last component, `name`, of a path whose folder is known to be
+// unambiguous leaves the whole path so. A name in ASCII always does; only
+// others need the whole check, which converts the path and may list the folder.
+bool name_is_unambiguous(const QString &path, const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return path_is_unambiguous(path);
+    }
+    return true;
+}
+
 } // namespace
 
 MoveBatch::MoveBatch(FsProgress *progress)
@@ -95,8 +107,9 @@ int MoveBatch::folder_fd(OpenFolder &open, const QString &path)
     if (!open.fd.valid() || open.path != path) {
         open.fd.reset(open_folder_handle(QFile::encodeName(path)));
         open.path = path;
+        open.unambiguous = path_is_unambiguous(path);
     }
-    return open.fd.get();
+    return open.unambiguous ? open.fd.get() : -1;
 }
 
 // The common case, an item renamed onto its own free name, costs one call, as
@@ -114,7 +127,7 @@ FsResult MoveBatch::rename_first(const QString &source, const QString &folder, c
     const QString leaf = source.mid(slash + 1);
     const int from_dir = slash < 0 || leaf.isEmpty() ? -1 : folder_fd(m_from_folder, folder_of(source));
     const int to_dir = from_dir < 0 ? -1 : folder_fd(m_to_folder, folder);
-    if (to_dir < 0 || !path_is_unambiguous(source)) {
+    if (to_dir < 0 || !name_is_unambiguous(source, leaf)) {
         target = free_path(folder, name, rule);
         return rename_or_copy(source, target, record);
     }
@@ -125,7 +138,7 @@ FsResult MoveBatch::rename_first(const QString &source, const QString &folder, c
     for (;;) {
         const QString candidate = free_name_candidate(name, rule, attempt);
         target = join_path(folder, candidate);
-        if (!path_is_unambiguous(target))
+        if (!name_is_unambiguous(target, candidate))
             break;
         if (m_before_rename)
             m_before_rename(target);

@@ -67,12 +67,15 @@ private:
     {
         QString path;
         UniqueFd fd;
+        bool unambiguous = false; // the path names one folder unmistakably
     };
 
     FsResult add(const QString &source, const QString &target, FsResult result, std::unique_ptr<CopyRecord> record);
     FsResult rename_first(const QString &source, const QString &folder, const QString &name, FreeNameRule rule,
                           QString &target, std::unique_ptr<CopyRecord> &record);
     FsResult rename_or_copy(const QString &source, const QString &target, std::unique_ptr<CopyRecord> &record);
+    // The folder's descriptor, opened when it is not the one open already; -1
+    // where it cannot be opened or its path is ambiguous.
     static int folder_fd(OpenFolder &open, const QString &path);
     void flush_copies();
     void remove_sources();
