@@ -142,8 +142,11 @@ FsResult MoveBatch::rename_first(const QString &source, const QString &folder, c
             break;
         if (m_before_rename)
             m_before_rename(target);
+        // Only the one-step rename: a failed one has changed nothing, so the
+        // long way can start afresh. Where there is none, the long way looks
+        // for a free name first, as it always did.
         const int error =
-            rename_without_replacing(from_dir, from_leaf.constData(), to_dir, QFile::encodeName(candidate).constData());
+            rename_no_replace_at(from_dir, from_leaf.constData(), to_dir, QFile::encodeName(candidate).constData());
         if (error == 0) {
             if (m_progress)
                 m_progress->end_entry();
@@ -153,7 +156,8 @@ FsResult MoveBatch::rename_first(const QString &source, const QString &folder, c
             break;
         attempt = free_attempt_at(to_dir, name, rule, attempt + 1);
     }
-    // A refusal, or another volume, where the rename says nothing about the name.
+    // A refusal, another volume (where the rename says nothing about the name),
+    // or no rename in one step.
     target = join_path(folder, free_name_candidate(name, rule, free_attempt_at(to_dir, name, rule, attempt)));
     return rename_or_copy(source, target, record);
 }
