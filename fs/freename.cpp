@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -71,11 +72,16 @@ QString free_path(const QString &folder, const QString &name, FreeNameRule rule)
     UniqueFd dir(open_folder_handle(QFile::encodeName(folder)));
     if (!dir.valid())
         return join_path(folder, name); // the operation on it will say why
-    for (int attempt = 0;; ++attempt) {
+    return join_path(folder, free_name_candidate(name, rule, free_attempt_at(dir.get(), name, rule)));
+}
+
+int free_attempt_at(int dir, const QString &name, FreeNameRule rule, int first_attempt)
+{
+    for (int attempt = std::max(0, first_attempt);; ++attempt) {
         const QString candidate = free_name_candidate(name, rule, attempt);
         struct stat st;
-        if (::fstatat(dir.get(), QFile::encodeName(candidate).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return join_path(folder, candidate); // free, or the copy itself will say why it is not reachable
+        if (::fstatat(dir, QFile::encodeName(candidate).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return attempt; // free, or the operation itself will say why it is not reachable
     }
 }
 

@@ -22,5 +22,9 @@ QString free_name_candidate(const QString &name, FreeNameRule rule, int attempt)
 // folder paths of any length.
 QString free_path(const QString &folder, const QString &name, FreeNameRule rule);
 
+// The same within the folder open at `dir`, starting at `first_attempt`: the
+// first attempt from there at which nothing exists.
+int free_attempt_at(int dir, const QString &name, FreeNameRule rule, int first_attempt = 0);
+
 // `folder` and `name` joined by one "/"; none is added after a trailing "/".
 QString join_path(const QString &folder, const QString &name);

@@ -52,6 +52,18 @@ TreeRemover::Guard only(CopyRecord *record, bool (CopyRecord::*check)(const Entr
             [record](const EntryStamp &entry) { record->note_name_removed(entry); }};
 }
 
+// Whether the last component, `name`, of a path whose folder is known to be
+// unambiguous leaves the whole path so. A name in ASCII always does; only
+// others need the whole check, which converts the path and may list the folder.
+bool name_is_unambiguous(const QString &path, const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return path_is_unambiguous(path);
+    }
+    return true;
+}
+
 } // namespace
 
 MoveBatch::MoveBatch(FsProgress *progress)
@@ -64,11 +76,90 @@ MoveBatch::~MoveBatch() = default;
 FsResult MoveBatch::move(const QString &source, const QString &target)
 {
     std::unique_ptr<CopyRecord> record;
-    const FsResult result = rename_or_copy(source, target, record);
+    FsResult result = rename_or_copy(source, target, record);
+    return add(source, target, std::move(result), std::move(record));
+}
+
+FsResult MoveBatch::move_into(const QString &source, const QString &folder, const QString &name, FreeNameRule rule,
+                              QString &target)
+{
+    std::unique_ptr<CopyRecord> record;
+    FsResult result = rename_first(source, folder, name, rule, target, record);
+    return add(source, target, std::move(result), std::move(record));
+}
+
+void MoveBatch::set_before_rename(std::function<void(const QString &target)> hook)
+{
+    m_before_rename = std::move(hook);
+}
+
+FsResult MoveBatch::add(const QString &source, const QString &target, FsResult result,
+                        std::unique_ptr<CopyRecord> record)
+{
     if (record)
         m_copied.push_back({m_results.size(), source, target, std::move(record)});
     m_results.append(result);
     return result;
+}
+
+int MoveBatch::folder_fd(OpenFolder &open, const QString &path)
+{
+    if (!open.fd.valid() || open.path != path) {
+        open.fd.reset(open_folder_handle(QFile::encodeName(path)));
+        open.path = path;
+        open.unambiguous = path_is_unambiguous(path);
+    }
+    return open.unambiguous ? open.fd.get() : -1;
+}
+
+// The common case, an item renamed onto its own free name, costs one call, as
+// a rename by hand does. Everything else (another volume, a folder into
+// itself, a refusal) goes the long way, which finds and reports it as before.
+FsResult MoveBatch::rename_first(const QString &source, const QString &folder, const QString &name,
+                                 FreeNameRule rule, QString &target, std::unique_ptr<CopyRecord> &record)
+{
+    if (m_progress && m_progress->cancel_requested()) {
+        FsResult cancelled;
+        cancelled.set_cancelled();
+        return cancelled;
+    }
+    const qsizetype slash = source.lastIndexOf(QLatin1Char('/'));
+    const QString leaf = source.mid(slash + 1);
+    const int from_dir = slash < 0 || leaf.isEmpty() ? -1 : folder_fd(m_from_folder, folder_of(source));
+    const int to_dir = from_dir < 0 ? -1 : folder_fd(m_to_folder, folder);
+    if (to_dir < 0 || !name_is_unambiguous(source, leaf)) {
+        target = free_path(folder, name, rule);
+        return rename_or_copy(source, target, record);
+    }
+    if (m_progress)
+        m_progress->begin_entry(QFile::encodeName(source));
+    const QByteArray from_leaf = QFile::encodeName(leaf);
+    int attempt = 0;
+    for (;;) {
+        const QString candidate = free_name_candidate(name, rule, attempt);
+        target = join_path(folder, candidate);
+        if (!name_is_unambiguous(target, candidate))
+            break;
+        if (m_before_rename)
+            m_before_rename(target);
+        // Only the one-step rename: a failed one has changed nothing, so the
+        // long way can start afresh. Where there is none, the long way looks
+        // for a free name first, as it always did.
+        const int error =
+            rename_no_replace_at(from_dir, from_leaf.constData(), to_dir, QFile::encodeName(candidate).constData());
+        if (error == 0) {
+            if (m_progress)
+                m_progress->end_entry();
+            return FsResult();
+        }
+        if (error != EEXIST)
+            break;
+        attempt = free_attempt_at(to_dir, name, rule, attempt + 1);
+    }
+    // A refusal, another volume (where the rename says nothing about the name),
+    // or no rename in one step.
+    target = join_path(folder, free_name_candidate(name, rule, free_attempt_at(to_dir, name, rule, attempt)));
+    return rename_or_copy(source, target, record);
 }
 
 FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target, std::unique_ptr<CopyRecord> &record)

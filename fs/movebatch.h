@@ -1,10 +1,13 @@
 #pragma once
 
+#include "fs/freename.h"
 #include "fs/fsresult.h"
+#include "fs/uniquefd.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +36,18 @@ public:
     // here can still fail in finish().
     FsResult move(const QString &source, const QString &target);
 
+    // The same into `folder`, under `name` or, where that is taken, under the
+    // first free name `rule` gives; `target` receives the path the item was
+    // given. On one volume the rename itself tries each name and never replaces
+    // what is there, so a name taken between the look and the rename is passed
+    // over too. The folders stay open from one item to the next.
+    FsResult move_into(const QString &source, const QString &folder, const QString &name, FreeNameRule rule,
+                       QString &target);
+
+    // Called just before each rename that move_into() tries, with its target.
+    // A seam: tests take a name there.
+    void set_before_rename(std::function<void(const QString &target)> hook);
+
     // Flushes the copies to the disk, removes their sources, and gives every
     // item's result in the order of the calls to move(). A batch left without
     // finish() keeps its copies and their sources both.
@@ -47,11 +62,28 @@ private:
         std::unique_ptr<CopyRecord> record;
     };
 
+    // A folder kept open while one item after another goes from or into it.
+    struct OpenFolder
+    {
+        QString path;
+        UniqueFd fd;
+        bool unambiguous = false; // the path names one folder unmistakably
+    };
+
+    FsResult add(const QString &source, const QString &target, FsResult result, std::unique_ptr<CopyRecord> record);
+    FsResult rename_first(const QString &source, const QString &folder, const QString &name, FreeNameRule rule,
+                          QString &target, std::unique_ptr<CopyRecord> &record);
     FsResult rename_or_copy(const QString &source, const QString &target, std::unique_ptr<CopyRecord> &record);
+    // The folder's descriptor, opened when it is not the one open already; -1
+    // where it cannot be opened or its path is ambiguous.
+    static int folder_fd(OpenFolder &open, const QString &path);
     void flush_copies();
     void remove_sources();
 
     FsProgress *m_progress;
+    std::function<void(const QString &target)> m_before_rename;
+    OpenFolder m_from_folder;
+    OpenFolder m_to_folder;
     QList<FsResult> m_results;
     std::vector<Copied> m_copied; // copied across volumes, sources still to remove
 };

@@ -128,6 +128,10 @@ void FileOperationRunner::begin()
     m_dialog_delay->setSingleShot(true);
     m_dialog_delay->setInterval(dialog_delay_ms);
     connect(m_dialog_delay, &QTimer::timeout, this, [this] {
+        // Counted only for the dialog, which an operation done by now never
+        // shows; a count beside a rename of many items in one folder slows
+        // every rename down.
+        m_counter->start();
         // A box being read comes first; the dialog follows once it is answered.
         if (m_box)
             m_dialog_due = true;
@@ -142,7 +146,6 @@ void FileOperationRunner::begin()
     m_thread.reset(QThread::create([this] { work(); }));
     m_thread->start();
     m_counter.reset(QThread::create([this] { count(); }));
-    m_counter->start();
     m_dialog_delay->start();
 }
 
@@ -352,11 +355,12 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         outcome.result = FsResult::failure(outcome.source, EINVAL);
     } else {
         // Chosen now, after the previous item, whose target then counts as taken.
-        outcome.target = free_path(m_operation.destination, name, m_operation.names);
         if (batch) {
             moved.append(index);
-            outcome.result = batch->move(outcome.source, outcome.target);
+            outcome.result =
+                batch->move_into(outcome.source, m_operation.destination, name, m_operation.names, outcome.target);
         } else {
+            outcome.target = free_path(m_operation.destination, name, m_operation.names);
             outcome.result = copy_item(outcome.source, outcome.target, &m_progress);
         }
     }

@@ -32,8 +32,8 @@ class MoveBatch;
 // dialog shows the progress and offers Cancel, which stops between files or
 // inside a large one: finished items stay, the file being written goes. The
 // dialog is not modal, so that the window can be closed, which cancels too.
-// A second thread counts the files and bytes meanwhile, so that the dialog can
-// show how much of the whole is done once the count is in.
+// When the dialog is due, a second thread counts the files and bytes, so that
+// the dialog can show how much of the whole is done once the count is in.
 //
 // Operations run one at a time, in the order they were started: one started
 // while another runs waits for it, so its names are chosen against the first
