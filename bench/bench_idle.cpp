@@ -24,6 +24,7 @@
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
 #include "harness.h"
+#include "windowsettle.h"
 #include "pane/explorerpane.h"
 #include "views/explorerproxymodel.h"
 #include "views/filetableview.h"
@@ -129,17 +130,6 @@ private:
     std::atomic<bool> stopping{false};
     std::thread worker;
 };
-
-// Until the window is on screen and its first work is done.
-void show_and_settle(QWidget *window)
-{
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void wait_loaded(QFileSystemModel *model, const QString &dir)
 {

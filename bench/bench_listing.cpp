@@ -21,6 +21,7 @@
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
 #include "harness.h"
+#include "windowsettle.h"
 #include "pane/explorerpane.h"
 #include "views/explorerproxymodel.h"
 #include "views/filetableview.h"
@@ -275,17 +276,6 @@ double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
     return seconds;
 }
 
-// Until the window is on screen and its first work is done.
-void settle(QWidget *window)
-{
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Sets a name filter and clears it again, five times; the median seconds of each,
 // up to the repainted table.
 void time_filter(QSortFilterProxyModel *proxy, QAbstractItemView *view, int count, Figures &f)
@@ -368,7 +358,7 @@ int run_child(const QString &kind, const QString &dir, int count)
             pane->set_view_mode(QStringLiteral("list"));
             pane->table->sortByColumn(e.by_size ? 1 : 0, e.by_size ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
-        settle(&window);
+        show_and_settle(&window);
         stall.start();
         clock.start();
         window.pane_left->navigate(dir);
@@ -418,7 +408,7 @@ int run_child(const QString &kind, const QString &dir, int count)
             views.push_back({view, proxy});
             tables.push_back({view, by_size});
         }
-        settle(&window);
+        show_and_settle(&window);
         stall.start();
         clock.start();
         const QModelIndex folder = model.index(dir);

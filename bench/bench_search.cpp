@@ -29,6 +29,7 @@
 #include "app/vantrel.h"
 #include "fs/searchwalk.h"
 #include "harness.h"
+#include "windowsettle.h"
 #include "pane/explorerpane.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
@@ -124,17 +125,6 @@ double thread_cpu_seconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Until the window is on screen and its first work is done.
-void settle(QWidget *window)
-{
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Runs the event loop until done() holds, checking after every event of the
 // results model and at least every 10 ms; false after timeout_ms.
 bool run_until(ExplorerPane *pane, const std::function<bool()> &done, int timeout_ms = 120000)
@@ -170,7 +160,7 @@ int run_search(const QString &root, int expected, const QString &mode)
     ExplorerPane *pane = window.pane_left;
     pane->set_view_mode(mode);
     pane->navigate(root);
-    settle(&window);
+    show_and_settle(&window);
 
     // A keystroke every 50 ms once rows arrive; each one's latency is the time
     // from posting it to the field's change.
@@ -238,7 +228,7 @@ int run_stop(const QString &root, int expected)
     ExplorerPane *pane = window.pane_left;
     pane->set_view_mode(QStringLiteral("list"));
     pane->navigate(root);
-    settle(&window);
+    show_and_settle(&window);
     Figures f;
     for (const bool emptied : {true, false}) {
         start_search(pane, QLatin1String(pattern));
@@ -277,7 +267,7 @@ int run_idle(const QString &root)
     Vantrel window;
     window.pane_left->set_view_mode(QStringLiteral("list"));
     window.pane_left->navigate(root);
-    settle(&window);
+    show_and_settle(&window);
     report_to_parent({});
     return 0;
 }
