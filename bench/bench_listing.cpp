@@ -114,20 +114,6 @@ bool ends_right(const Expected &e, int count)
     return row_name(e.view, 0) == name_of(first) && row_name(e.view, count - 1) == name_of(last);
 }
 
-// Every row in order; slower than ends_right, so it runs after the clock stops.
-bool fully_sorted(const Expected &e, int count)
-{
-    qint64 previous = -1;
-    for (int row = 0; row < count; ++row) {
-        const int i = index_of(row_name(e.view, row));
-        const qint64 key = e.by_size ? -size_of(i) : i;
-        if (row > 0 && key <= previous)
-            return false;
-        previous = key;
-    }
-    return true;
-}
-
 // The rows a table shows on its first screen, from the top.
 int screen_rows(const QAbstractItemView *view)
 {
@@ -136,7 +122,8 @@ int screen_rows(const QAbstractItemView *view)
     return std::max(1, view->viewport()->height() / std::max(1, row_height));
 }
 
-// Whether rows [0, n) under the view's root stand in the table's order among themselves.
+// Whether rows [0, n) under the view's root stand in the table's order among
+// themselves; for all rows, slower than ends_right, so it runs after the clock stops.
 bool rows_in_order(const Expected &e, int n)
 {
     qint64 previous = 0;
@@ -367,7 +354,7 @@ int run_child(const QString &kind, const QString &dir, int count)
         seconds = wait_sorted_and_painted(window.model, dir, tables, count, clock, f);
         stall.stop();
         for (const Expected &e : tables) {
-            if (seconds >= 0 && !fully_sorted(e, count)) {
+            if (seconds >= 0 && !rows_in_order(e, count)) {
                 std::fprintf(stderr, "a table was not fully sorted when its ends were\n");
                 seconds = -1;
             }
@@ -420,7 +407,7 @@ int run_child(const QString &kind, const QString &dir, int count)
         seconds = wait_sorted_and_painted(&model, dir, tables, count, clock, f);
         stall.stop();
         for (const Expected &e : tables) {
-            if (seconds >= 0 && !fully_sorted(e, count)) {
+            if (seconds >= 0 && !rows_in_order(e, count)) {
                 std::fprintf(stderr, "a table was not fully sorted when its ends were\n");
                 seconds = -1;
             }

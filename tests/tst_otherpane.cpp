@@ -3,6 +3,7 @@
 #include "support/dialogwatch.h"
 #include "support/filetree.h"
 #include "support/menuanswerer.h"
+#include "support/dualwindow.h"
 #include "support/modelwait.h"
 #include "support/paneclipboard.h"
 #include "support/testenvironment.h"
@@ -56,14 +57,10 @@ void TestOtherPane::init()
     QVERIFY(write_file(path("left/b.txt"), "left b"));
     QVERIFY(write_file(path("left/folder/inner.txt"), "inner"));
     QVERIFY(write_file(path("right/a.txt"), "right a"));
-    window = new Vantrel();
-    window->toggle_dual_view();
+    window = open_dual_window(path("left"), path("right"));
+    QVERIFY(window);
     left = window->pane_left;
     right = window->pane_right;
-    left->navigate(path("left"));
-    right->navigate(path("right"));
-    QVERIFY(wait_for_folder_loaded(window->model, path("left")));
-    QVERIFY(wait_for_folder_loaded(window->model, path("right")));
 }
 
 void TestOtherPane::cleanup()

@@ -1,6 +1,7 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
 #include "support/dialogwatch.h"
+#include "support/dualwindow.h"
 #include "support/filetree.h"
 #include "support/menuanswerer.h"
 #include "support/modelwait.h"
@@ -56,15 +57,10 @@ void TestViewKeys::init()
     QVERIFY(QDir(work).mkpath(QStringLiteral("right")));
     for (const char *name : {"left/a.txt", "left/b.txt", "left/c.txt", "left/sub/inner.txt"})
         QVERIFY(write_file(path(QLatin1String(name)), name));
-    window = new Vantrel();
-    window->toggle_dual_view();
-    QVERIFY(window->is_dual());
+    window = open_dual_window(path("left"), path("right"));
+    QVERIFY(window);
     left = window->pane_left;
     right = window->pane_right;
-    left->navigate(path("left"));
-    right->navigate(path("right"));
-    QVERIFY(wait_for_folder_loaded(window->model, path("left")));
-    QVERIFY(wait_for_folder_loaded(window->model, path("right")));
 }
 
 void TestViewKeys::cleanup()
