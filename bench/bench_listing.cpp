@@ -7,6 +7,9 @@
 //   two sorting proxies, 2 tables  - by name and by size descending, side by side
 //   Vantrel, one pane              - the real window, its left pane by name
 //   Vantrel, dual view             - the real window, left pane by name, right by size descending
+//   the window's model, no view    - (a reference) the window's own model made as the window
+//                                    makes it, loading the folder with nothing shown: the
+//                                    least any view over that model can stall
 // The time runs from the navigation to the moment the last table has been painted
 // with all rows in order: the model has finished loading the folder (directoryLoaded)
 // and sorting it. Each child also reports its peak memory and the longest time its
@@ -16,7 +19,8 @@
 // is removed afterwards.
 // Usage: bench_listing [files] [rounds] [kinds]
 //   files: up to 1,000,000 (default 100,000); kinds: a comma-separated choice of
-//   bare, plain-proxy, sorting-proxy, two-proxies, vantrel, vantrel-dual (default all)
+//   bare, plain-proxy, sorting-proxy, two-proxies, vantrel, vantrel-dual, model-alone
+//   (default all)
 
 #include "app/resourcepath.h"
 #include "app/vantrel.h"
@@ -24,6 +28,8 @@
 #include "windowsettle.h"
 #include "pane/explorerpane.h"
 #include "views/explorerproxymodel.h"
+#include "views/fileiconprovider.h"
+#include "views/filesystemmodel.h"
 #include "views/filetableview.h"
 
 #include <QApplication>
@@ -325,6 +331,40 @@ struct BaselineTable
     QSortFilterProxyModel *proxy;
 };
 
+// The window's model as the window makes it, loading `dir` with no view or proxy:
+// the seconds until it holds every row, or a negative number.
+double load_model_alone(const QString &dir, int count, QElapsedTimer &clock)
+{
+    FileIconProvider icons;
+    FileSystemModel model;
+    model.setIconProvider(&icons);
+    model.setRootPath(QDir::rootPath());
+    model.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
+    model.setReadOnly(false);
+    model.setOption(QFileSystemModel::DontWatchForChanges);
+    QEventLoop loop;
+    QObject::connect(&model, &QFileSystemModel::directoryLoaded, &loop, [&](const QString &path) {
+        if (QDir::cleanPath(path) == dir)
+            loop.quit();
+    });
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, &loop, &QEventLoop::quit);
+    give_up.start(std::max(60000, count / 5));
+    clock.start();
+    model.fetchMore(model.index(dir));
+    loop.exec();
+    // The last batch of rows arrives with the end of the load, in the same turn.
+    QCoreApplication::sendPostedEvents(&model);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    const int rows = model.rowCount(model.index(dir));
+    if (rows != count) {
+        std::fprintf(stderr, "the model alone held %d of %d rows\n", rows, count);
+        return -1;
+    }
+    return seconds;
+}
+
 int run_child(const QString &kind, const QString &dir, int count)
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -332,7 +372,11 @@ int run_child(const QString &kind, const QString &dir, int count)
     Figures f;
     double seconds = -1;
     QElapsedTimer clock;
-    if (kind.startsWith(QLatin1String("vantrel"))) {
+    if (kind == QLatin1String("model-alone")) {
+        stall.start();
+        seconds = load_model_alone(dir, count, clock);
+        stall.stop();
+    } else if (kind.startsWith(QLatin1String("vantrel"))) {
         const bool dual = kind == QLatin1String("vantrel-dual");
         Vantrel window;
         if (dual)
@@ -456,6 +500,7 @@ int main(int argc, char *argv[])
         {"two sorting proxies, 2 tables", "two-proxies"},
         {"Vantrel, one pane", "vantrel"},
         {"Vantrel, dual view", "vantrel-dual"},
+        {"the window's model, no view", "model-alone"},
     };
     for (const auto &[label, kind] : kinds) {
         const QString mode = QString::fromLatin1(kind);
