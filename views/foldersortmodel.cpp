@@ -403,6 +403,11 @@ void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
     const auto less = [this](const FolderRow &a, const FolderRow &b) { return order.less(a, b); };
     const int count = added.size();
     const int old_count = m->rows.size();
+    // Room for every row the folder is known to have, taken at once: grown a
+    // slice at a time, the list would hold up to twice what it needs, in each pane.
+    const qsizetype known_rows = qsizetype(old_count) + count + m->waiting.size();
+    if (m->rows.capacity() < known_rows)
+        m->rows.reserve(known_rows);
     const auto at_first = std::lower_bound(m->rows.begin(), m->rows.end(), added.first(), less);
     const auto at_last = std::lower_bound(m->rows.begin(), m->rows.end(), added.last(), less);
     const QModelIndex proxy_parent = proxy_parent_of(m);
