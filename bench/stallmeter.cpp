@@ -7,7 +7,10 @@
 StallMeter::StallMeter(QObject *parent)
     : QObject(parent), timer(new QTimer(this))
 {
-    timer->setInterval(0);
+    // A tick every millisecond rather than at every turn of the loop: a loop that
+    // only spins would take a core's share from the threads the window waits for.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(1);
     connect(timer, &QTimer::timeout, this, &StallMeter::tick);
 }
 

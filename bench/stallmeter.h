@@ -6,9 +6,10 @@
 class QTimer;
 
 // The longest time the event loop went without turning: the largest gap between
-// ticks of a zero-interval timer from start() to stop(). Runs on the thread's
-// event loop, so it belongs in the process that does the GUI work; it keeps that
-// thread busy while it runs, so every kind compared should carry one.
+// ticks of a one-millisecond timer from start() to stop(), so a figure is at most
+// a millisecond above the stall. Runs on the thread's event loop, so it belongs in
+// the process that does the GUI work; its ticks cost that thread a little, so
+// every kind compared should carry one.
 class StallMeter : public QObject
 {
 public:
