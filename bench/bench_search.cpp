@@ -45,6 +45,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -101,29 +102,32 @@ bool make_tree(const QString &root, int top_count, int &entries, int &matches)
     return true;
 }
 
+// The processor time so far of the calling thread, or of all threads of the process.
+double cpu_seconds(clockid_t clock_id)
+{
+    timespec now{};
+    ::clock_gettime(clock_id, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 int run_walk(const QString &root, int expected)
 {
     std::atomic<bool> running{true};
     QStringList found;
     QElapsedTimer clock;
+    const double cpu_before = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
     clock.start();
     search_walk(root, QLatin1String(pattern), running, [&found](const QString &path) { found.append(path); });
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_before;
     if (found.size() != expected) {
         std::fprintf(stderr, "the walk found %lld matches, not %d\n", qlonglong(found.size()), expected);
         return 1;
     }
-    report_to_parent({{QStringLiteral("all_rows"), seconds}});
+    report_to_parent({{QStringLiteral("all_rows"), seconds}, {QStringLiteral("process_cpu"), cpu}});
     return 0;
 }
 
-// The calling thread's processor time so far.
-double thread_cpu_seconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // Runs the event loop until done() holds, checking after every event of the
 // results model and at least every 10 ms; false after timeout_ms.
@@ -194,13 +198,15 @@ int run_search(const QString &root, int expected, const QString &mode)
     });
     stall.start();
     typist.start();
-    const double cpu_before = thread_cpu_seconds();
+    const double cpu_before = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process_cpu_before = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
     clock.start();
     start_search(pane, QLatin1String(pattern));
     const bool complete = run_until(pane, [&] { return pane->search_results_model->rowCount() >= expected; });
     pane->active_view()->viewport()->repaint();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    const double gui_cpu = thread_cpu_seconds() - cpu_before;
+    const double gui_cpu = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - cpu_before;
+    const double process_cpu = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_cpu_before;
     typist.stop();
     stall.stop();
     if (!complete || pane->search_results_model->rowCount() != expected) {
@@ -214,6 +220,7 @@ int run_search(const QString &root, int expected, const QString &mode)
     report_to_parent({{QStringLiteral("all_rows"), seconds},
                       {QStringLiteral("first_row"), first_row},
                       {QStringLiteral("gui_cpu"), gui_cpu},
+                      {QStringLiteral("process_cpu"), process_cpu},
                       {QStringLiteral("stall_ms"), stall.longest_ms()},
                       {QStringLiteral("key_ms"), longest_key_ms},
                       {QStringLiteral("keys"), double(keys)}});
@@ -371,6 +378,8 @@ int main(int argc, char *argv[])
     rounds.print({QStringLiteral("all_rows"), QStringLiteral("until the last match is a row (s)")}, walk);
     rounds.print({QStringLiteral("first_row"), QStringLiteral("until the first row (ms)"), 1000, 1}, table);
     rounds.print({QStringLiteral("gui_cpu"), QStringLiteral("processor time of the window's thread until the last row (s)")}, table);
+    rounds.print({QStringLiteral("process_cpu"), QStringLiteral("processor time of all threads until the last row (s)")},
+                 walk);
     rounds.print({QStringLiteral("stall_ms"), QStringLiteral("longest stall of the event loop (ms)"), 1, 1}, table);
     rounds.print({QStringLiteral("key_ms"), QStringLiteral("slowest keystroke into the search field (ms)"), 1, 1}, table);
     rounds.print({QStringLiteral("emptied_ms"), QStringLiteral("emptied field stops the search (ms)"), 1, 2}, stopping);
@@ -379,11 +388,19 @@ int main(int argc, char *argv[])
                  QStringLiteral("Vantrel, no search"));
 
     const Summary w = rounds.summary(walk, QStringLiteral("all_rows"));
+    const int cores = std::max(1, QThread::idealThreadCount());
     std::printf("goals, by median:\n");
     for (const QString &view : {table, matrix}) {
         const Summary s = rounds.summary(view, QStringLiteral("all_rows"));
-        if (w.count > 0 && s.count > 0)
+        if (w.count > 0 && s.count > 0) {
             print_goal(qPrintable(view + QStringLiteral(": all rows, times the walk alone")), s.median / w.median, 1.5, "x");
+            // However well the threads overlap, the work cannot take less than its
+            // processor time spread over every core.
+            const Summary cpu = rounds.summary(view, QStringLiteral("process_cpu"));
+            std::printf("  %-52s %8.1f x   (processor time over %d cores)\n",
+                        qPrintable(view + QStringLiteral(": least possible, times the walk")),
+                        cpu.median / cores / w.median, cores);
+        }
         print_goal(qPrintable(view + QStringLiteral(": longest stall")),
                    rounds.summary(view, QStringLiteral("stall_ms")).median, 50, "ms");
         print_goal(qPrintable(view + QStringLiteral(": peak RSS")),
