@@ -21,6 +21,8 @@ constexpr double first_show_ns = 2000;
 constexpr qsizetype fewest_rows = 16;
 // Taken paths are dropped from the front of the waiting list once there are this many.
 constexpr qsizetype compact_after = 4096;
+// While matches keep coming, they are taken this often rather than on a notice each.
+constexpr int take_every_ms = 10;
 
 double next_estimate(double previous, qint64 ns, qsizetype rows)
 {
@@ -33,12 +35,16 @@ SearchFeed::SearchFeed(SearchResultsModel *results, QObject *parent)
     : QObject(parent)
     , results(results)
     , slice_timer(new QTimer(this))
+    , take_timer(new QTimer(this))
     , make_ns(first_make_ns)
     , show_ns(first_show_ns)
 {
     slice_timer->setSingleShot(true);
     slice_timer->setInterval(0);
     connect(slice_timer, &QTimer::timeout, this, &SearchFeed::add_slice);
+    take_timer->setSingleShot(true);
+    take_timer->setInterval(take_every_ms);
+    connect(take_timer, &QTimer::timeout, this, &SearchFeed::take_matches);
 }
 
 void SearchFeed::follow(SearchWorker *new_worker)
@@ -52,6 +58,7 @@ void SearchFeed::follow(SearchWorker *new_worker)
     results->drop_prepared();
     since_shown.invalidate();
     slice_timer->stop();
+    take_timer->stop();
     done_reported = false;
     if (worker) {
         connect(worker, &SearchWorker::matches_ready, this, &SearchFeed::take_matches);
@@ -77,7 +84,16 @@ void SearchFeed::take_matches()
     if (!worker)
         return;
     QList<EntryInfo> infos;
-    waiting.append(worker->take_matches(&infos));
+    QStringList taken = worker->take_matches(&infos);
+    if (taken.isEmpty()) {
+        // The walk is between matches: it tells of the next one.
+        worker->want_notice();
+        if (worker->has_matches())
+            taken = worker->take_matches(&infos);
+    } else if (!take_timer->isActive()) {
+        take_timer->start();
+    }
+    waiting.append(taken);
     waiting_infos.append(infos);
     // New matches are made into rows at once, not held back with the rows made.
     if (!slice_timer->isActive() || (next < waiting.size() && slice_timer->remainingTime() > 0))

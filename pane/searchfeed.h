@@ -56,6 +56,8 @@ private:
     QList<EntryInfo> waiting_infos; // read by the worker, one for each waiting path
     qsizetype next = 0;
     QTimer *slice_timer;
+    // Takes the matches found meanwhile, while they keep coming.
+    QTimer *take_timer;
     QElapsedTimer since_shown;
     bool done_reported = false;
     // What making and showing one row have lately cost, to size the slices.

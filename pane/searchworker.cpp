@@ -41,16 +41,19 @@ bool SearchWorker::has_matches()
     return !found.isEmpty();
 }
 
+void SearchWorker::want_notice()
+{
+    notice_wanted.store(true);
+}
+
 void SearchWorker::match_found(const QString &path, const EntryInfo &info)
 {
-    bool first;
     {
         const QMutexLocker locker(&found_lock);
-        first = found.isEmpty();
         found.append(path);
         found_infos.append(info);
     }
-    if (first)
+    if (notice_wanted.exchange(false))
         emit matches_ready();
 }
 

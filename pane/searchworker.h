@@ -13,9 +13,11 @@
 // contains pattern, in the order of the walk, with its information read as it is
 // found, so that the window only makes rows of it.
 //
-// Matches wait in a list that the GUI thread takes as a whole, so that a search
-// with a hundred thousand matches posts a handful of events, not one per match.
-// The worker stops and waits for its own thread when it is destroyed.
+// Matches wait in a list that the GUI thread takes as a whole. The worker tells of
+// a match only when the GUI thread asked to be told (it found the list empty):
+// told of every first match after a take, a window that keeps up would be woken
+// for nearly every match. The worker stops and waits for its own thread when it
+// is destroyed.
 class SearchWorker : public QThread
 {
     Q_OBJECT
@@ -31,12 +33,16 @@ public:
     QStringList take_matches(QList<EntryInfo> *infos = nullptr);
     // Whether matches wait to be taken.
     bool has_matches();
+    // The next match found sends matches_ready. Check has_matches() afterwards:
+    // one found just before is not told of.
+    void want_notice();
 
     const QString start_path;
     const QString pattern;
 
 signals:
-    // Matches are waiting; sent when the first one arrives after the list was taken.
+    // Matches are waiting; sent for the first one found after want_notice(), and
+    // for the search's first match.
     void matches_ready();
 
 protected:
@@ -47,6 +53,7 @@ private:
     void match_found(const QString &path, const EntryInfo &info);
 
     std::atomic<bool> _is_running{true};
+    std::atomic<bool> notice_wanted{true};
     QMutex found_lock;
     QStringList found;
     QList<EntryInfo> found_infos;
