@@ -8,6 +8,8 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+#include <functional>
+
 class QFileSystemModel;
 class QTimer;
 
@@ -61,8 +63,7 @@ private:
     // Shows the next slice of each loading folder's waiting rows.
     void feed_waiting();
     // Wraps a reordering of `mappings` in a layout change of this model.
-    template<typename Reorder>
-    void relayout(const QList<Mapping *> &changed, Reorder reorder);
+    void relayout(const QList<Mapping *> &changed, const std::function<void(Mapping *)> &reorder);
     void clear_mappings();
     void drop_orphaned_mappings();
 
@@ -79,7 +80,8 @@ private:
     FolderOrder order;
     QTimer *feed_timer;
     // Rows per slice of a loading folder, adapted to what the last slice cost.
-    int slice_rows;
+    static constexpr int least_slice_rows = 512;
+    int slice_rows = least_slice_rows;
     // Keyed by the source folder's identity; nullptr for the model's top.
     mutable QHash<const void *, Mapping *> mappings;
     QList<QMetaObject::Connection> source_connections;
