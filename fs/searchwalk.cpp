@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -318,6 +319,22 @@ private:
     bool m_abandoned = false;
 };
 
+// The folder's path and the name joined by one "/", in one allocation: a search
+// makes one of these for every match, and nearly every name is ASCII.
+QString match_path(const QString &folder, const char *name, qsizetype length)
+{
+    const bool ascii = std::all_of(name, name + length, [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    if (!ascii)
+        return join_path(folder, QFile::decodeName(name));
+    QString path;
+    path.reserve(folder.size() + 1 + length);
+    path += folder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += QLatin1StringView(name, length);
+    return path;
+}
+
 } // namespace
 
 FsResult search_walk(const QString &start_path, const QString &pattern,
@@ -340,8 +357,9 @@ void report_folder_matches(const SearchFolderMatches &matches, const std::atomic
         if (!running.load(std::memory_order_acquire))
             return;
         const char *name = names + at;
-        at += qsizetype(std::strlen(name)) + 1;
-        const QString path = join_path(matches.folder_path, QFile::decodeName(name));
+        const qsizetype length = qsizetype(std::strlen(name));
+        at += length + 1;
+        const QString path = match_path(matches.folder_path, name, length);
         on_match(path, matches.fd.valid() ? entry_info_at(matches.fd.get(), name) : read_entry_info(path));
     }
 }
