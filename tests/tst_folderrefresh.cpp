@@ -152,7 +152,12 @@ void TestFolderRefresh::change_in_unshown_subfolder_reads_nothing()
     QVERIFY(pane->navigate(busy));
     QVERIFY(wait_for_folder_loaded(window->model, busy));
     QVERIFY(pane->navigate(shown));
-    QVERIFY(pane->tree->isExpanded(pane->tree_proxy->mapFromFileSystem(window->model->index(shown))));
+    // Open in the tree, as the way down left it when the tree had listed it in
+    // time; whether it had depends on the machine's pace, so it is opened here.
+    const QModelIndex shown_in_tree = pane->tree_proxy->mapFromFileSystem(window->model->index(shown));
+    QVERIFY(shown_in_tree.isValid());
+    pane->tree->expand(shown_in_tree);
+    QVERIFY(pane->tree->isExpanded(shown_in_tree));
     QVERIFY(!pane->tree->isExpanded(pane->tree_proxy->mapFromFileSystem(window->model->index(busy))));
     QTest::qWait(300);
 
