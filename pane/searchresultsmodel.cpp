@@ -106,6 +106,9 @@ void SearchResultsModel::clear()
     std::deque<Row>().swap(rows);
     drop_prepared();
     edited.clear();
+    // A package folder's kind is one row's own: without the rows, nothing holds it.
+    kinds.clear();
+    kind_list.clear();
     endResetModel();
 }
 
@@ -117,20 +120,20 @@ SearchResultsModel::Row SearchResultsModel::make_row(const QString &path, const 
     row.name = visible_text(name);
     row.kind = kind_of(path, name, info);
     row.size = info.is_folder ? -1 : info.size;
-    row.modified_valid = info.exists;
-    row.modified_ms = info.modified_ms;
+    row.modified_ms = info.exists ? info.modified_ms : no_date;
     return row;
 }
 
-SearchResultsModel::Kind SearchResultsModel::kind_of(const QString &path, const QString &name,
-                                                     const EntryInfo &info)
+int SearchResultsModel::kind_of(const QString &path, const QString &name, const EntryInfo &info)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
     QAbstractFileIconProvider *provider = files_model ? files_model->iconProvider() : nullptr;
     // A folder with an extension may be a package that has an icon of its own.
-    if (info.is_folder && !suffix.isEmpty())
-        return {QStringLiteral("Folder"), provider ? provider->icon(QFileInfo(path)) : QIcon()};
+    if (info.is_folder && !suffix.isEmpty()) {
+        kind_list.append({QStringLiteral("Folder"), provider ? provider->icon(QFileInfo(path)) : QIcon()});
+        return int(kind_list.size() - 1);
+    }
     const QChar type = info.is_folder ? QLatin1Char('/') : info.exists ? QLatin1Char('.') : QLatin1Char('?');
     const QString key = (info.is_link ? QStringLiteral("@") : QString()) + type + suffix;
     auto known = kinds.constFind(key);
@@ -140,7 +143,8 @@ SearchResultsModel::Kind SearchResultsModel::kind_of(const QString &path, const 
     kind.text = visible_text(search_kind_text(name, info.is_folder));
     if (provider)
         kind.icon = provider->icon(QFileInfo(path));
-    return kinds.insert(key, kind).value();
+    kind_list.append(kind);
+    return kinds.insert(key, int(kind_list.size() - 1)).value();
 }
 
 QString SearchResultsModel::cell_text(const Row &row, int column) const
@@ -151,13 +155,11 @@ QString SearchResultsModel::cell_text(const Row &row, int column) const
     case 1:
         return row.size < 0 ? QString() : search_size_text(row.size);
     case 2:
-        return row.kind.text;
+        return kind_list.at(row.kind).text;
     default:
-        if (row.date_text.isNull() && row.modified_valid) {
-            row.date_text = QDateTime::fromMSecsSinceEpoch(row.modified_ms)
-                                .toString(QStringLiteral("MM/dd/yy h:mm AP"));
-        }
-        return row.date_text;
+        if (row.modified_ms == no_date)
+            return QString();
+        return QDateTime::fromMSecsSinceEpoch(row.modified_ms).toString(QStringLiteral("MM/dd/yy h:mm AP"));
     }
 }
 
@@ -169,7 +171,7 @@ const QString &SearchResultsModel::shown_text(int row, int column) const
             return typed.value();
     }
     const Row &r = rows[size_t(row)];
-    return column == 0 ? r.name : r.kind.text;
+    return column == 0 ? r.name : kind_list.at(r.kind).text;
 }
 
 int SearchResultsModel::compare_rows(int left, int right, int column) const
@@ -178,8 +180,9 @@ int SearchResultsModel::compare_rows(int left, int right, int column) const
     const Row &r = rows[size_t(right)];
     int result = 0;
     if (column == 1 || column == 3) {
-        const qint64 a = column == 1 ? l.size : (l.modified_valid ? l.modified_ms : std::numeric_limits<qint64>::min());
-        const qint64 b = column == 1 ? r.size : (r.modified_valid ? r.modified_ms : std::numeric_limits<qint64>::min());
+        // A row without a date has the smallest one.
+        const qint64 a = column == 1 ? l.size : l.modified_ms;
+        const qint64 b = column == 1 ? r.size : r.modified_ms;
         result = a < b ? -1 : (a > b ? 1 : 0);
     } else if (column == 2) {
         result = compare_names(shown_text(left, 2), shown_text(right, 2));
@@ -214,7 +217,7 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
         return cell_text(row, column);
     }
     case Qt::DecorationRole:
-        return column == 0 ? QVariant(row.kind.icon) : QVariant();
+        return column == 0 ? QVariant(kind_list.at(row.kind).icon) : QVariant();
     case Qt::UserRole:
         return column == 0 ? QVariant(row.path) : QVariant();
     case Qt::ToolTipRole:

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <limits>
 #include <vector>
 
 class QFileSystemModel;
@@ -68,22 +69,23 @@ private:
         QIcon icon;
     };
 
+    // A search keeps a hundred thousand of these: the kind is a number in the
+    // table of kinds, and the date's text is made each time it is shown.
     struct Row
     {
         QString path;
         QString name; // as shown: control characters escaped
-        Kind kind;
         qint64 size = 0; // -1 for a folder
-        qint64 modified_ms = 0;
-        bool modified_valid = false;
-        mutable QString date_text; // made when first shown
+        qint64 modified_ms = no_date;
+        int kind = 0; // in kind_list
     };
+    static constexpr qint64 no_date = std::numeric_limits<qint64>::min();
 
     Row make_row(const QString &path, const EntryInfo &info);
     // Makes rows from(i) for i from `from` on, up to count or the deadline.
     template<typename MakeRow>
     qsizetype prepare_rows(qsizetype from, qsizetype count, QDeadlineTimer deadline, MakeRow make);
-    Kind kind_of(const QString &path, const QString &name, const EntryInfo &info);
+    int kind_of(const QString &path, const QString &name, const EntryInfo &info);
     QString cell_text(const Row &row, int column) const;
     // The name or kind as shown, typed over or not.
     const QString &shown_text(int row, int column) const;
@@ -93,6 +95,8 @@ private:
     std::vector<Row> prepared;
     // Texts typed over a cell, by row * 4 + column.
     QHash<qint64, QString> edited;
-    // By whether a folder or a file, a link or not, and the extension.
-    QHash<QString, Kind> kinds;
+    // By whether a folder or a file, a link or not, and the extension: the number
+    // of the kind in kind_list.
+    QHash<QString, int> kinds;
+    QList<Kind> kind_list;
 };
