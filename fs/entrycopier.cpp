@@ -44,6 +44,12 @@ bool EntryCopier::cancelled() const
     return m_cancelled;
 }
 
+void EntryCopier::set_built_under(const QByteArray &target, const QByteArray &part)
+{
+    m_target_native = target;
+    m_part_native = part;
+}
+
 void EntryCopier::begin(const CopyPlace &s)
 {
     if (m_options.progress)
@@ -210,8 +216,12 @@ bool EntryCopier::link_again(const EntryStamp &st, const CopyPlace &t)
     const auto it = m_hard_links.find(FileIdentity::of(st.st));
     if (it == m_hard_links.end())
         return false;
+    // Paths below the target name it as it will be; the copy is still at its part name.
+    QByteArray made = it->second;
+    if (!m_target_native.isEmpty() && made.startsWith(m_target_native + '/'))
+        made.replace(0, m_target_native.size(), m_part_native);
     QByteArray leaf;
-    const int dir = open_parent(it->second, leaf);
+    const int dir = open_parent(made, leaf);
     if (dir == -1)
         return false;
     const int linked = ::linkat(dir, leaf.constData(), t.dir, t.name, 0);

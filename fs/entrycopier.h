@@ -45,6 +45,8 @@ public:
     int open_source(const CopyPlace &s, int flags);
     // Asked to stop while a file was being written.
     bool cancelled() const;
+    // The item is built at `part` while messages name `target`.
+    void set_built_under(const QByteArray &target, const QByteArray &part);
 
     // Progress: the entry being copied, and one more entry finished.
     void begin(const CopyPlace &s);
@@ -66,6 +68,8 @@ private:
     bool m_noatime = true;
     bool m_cancelled = false;
     const QString m_target_text;
+    QByteArray m_target_native;
+    QByteArray m_part_native;
     FsResult &m_result;
     ContentCopy m_content;
     std::unordered_map<FileIdentity, QByteArray, FileIdentityHash> m_hard_links; // copied file -> its copy

@@ -51,13 +51,15 @@ FsResult copy_item(const QString &source, const QString &target, FsProgress *pro
     CopyRecord made;
     if (progress)
         options.record = &made;
-    FsResult result = TreeCopier(options).copy(source, target);
-    if (!result.cancelled())
+    options.keep_incomplete = true;
+    QString built_at;
+    FsResult result = TreeCopier(options).copy(source, target, &built_at);
+    if (built_at.isEmpty() || built_at == target || !progress)
         return result;
-    // An unfinished folder would pass for the whole one: what the copy made of it
-    // goes again. The source is untouched, so nothing is lost.
+    // Cancelled, or its name was taken meanwhile: what the copy made under its
+    // part name goes again. The source is untouched, so nothing is lost.
     QByteArray leaf;
-    const QByteArray native = QFile::encodeName(target);
+    const QByteArray native = QFile::encodeName(built_at);
     const int parent = open_parent(native, leaf);
     EntryStamp st;
     const bool made_any = parent != -1 && stamp_at(parent, leaf.constData(), AT_SYMLINK_NOFOLLOW, st) == 0
@@ -66,7 +68,7 @@ FsResult copy_item(const QString &source, const QString &target, FsProgress *pro
     if (made_any) {
         TreeRemover::Guard guard{[&made](const EntryStamp &entry) { return made.was_made(entry); },
                                  [&made](const EntryStamp &entry) { made.note_name_removed(entry); }};
-        result.add(TreeRemover(guard).remove(target));
+        result.add(TreeRemover(guard).remove(built_at));
     }
     return result;
 }

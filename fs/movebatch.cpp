@@ -219,21 +219,23 @@ FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target,
     options.keep_hard_links = true;
     options.progress = m_progress;
     options.record = made.get();
-    FsResult copied = TreeCopier(options).copy(source, target);
+    QString built_at;
+    FsResult copied = TreeCopier(options).copy(source, target, &built_at);
     if (!copied.cancelled() && copied.content_whole()) {
         record = std::move(made);
         return copied;
     }
     // Undone: only what this move made goes, so a target that was there already
     // stays. Looked at relative to its folder, which works at any depth.
-    const Parent to(to_path);
+    const Parent to(QFile::encodeName(built_at));
     EntryStamp st;
-    const bool made_any = to.valid() && stamp_at(to.fd(), to.leaf(), AT_SYMLINK_NOFOLLOW, st) == 0 && made->was_made(st);
+    const bool made_any = !built_at.isEmpty() && to.valid()
+        && stamp_at(to.fd(), to.leaf(), AT_SYMLINK_NOFOLLOW, st) == 0 && made->was_made(st);
     if (made_any) {
-        const FsResult undone = TreeRemover(only(made.get(), &CopyRecord::was_made)).remove(target);
+        const FsResult undone = TreeRemover(only(made.get(), &CopyRecord::was_made)).remove(built_at);
         copied.add(undone);
         copied.set_move_state(undone.ok() ? FsResult::MoveState::Undone : FsResult::MoveState::PartlyUndone,
-                              source, target);
+                              source, built_at);
     }
     return copied;
 }

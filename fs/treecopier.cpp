@@ -7,6 +7,7 @@
 #include "fs/fileidentity.h"
 #include "fs/fsprogress.h"
 #include "fs/metadatacalls.h"
+#include "fs/partname.h"
 #include "fs/pathchecks.h"
 #include "fs/posixio.h"
 #include "fs/uniquefd.h"
@@ -37,7 +38,7 @@ public:
     {
     }
 
-    FsResult run(const QString &source_text, const QString &target_text)
+    FsResult run(const QString &source_text, const QString &target_text, QString *built_at)
     {
         const QByteArray source = QFile::encodeName(source_text);
         const QByteArray target = QFile::encodeName(target_text);
@@ -52,15 +53,7 @@ public:
             const QString blamed = blame_target(target_text, error);
             m_result.add(blamed, error);
         } else {
-            const CopyPlace s{source_dir, source_leaf.constData(), nullptr, &source};
-            const CopyPlace t{target_dir, target_leaf.constData(), nullptr, &target, true};
-            struct stat st;
-            if (::fstatat(s.dir, s.name, &st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
-                m_result.add(source_text, errno);
-            else if (S_ISDIR(st.st_mode))
-                copy_tree(s, t, source, target);
-            else
-                m_entries.copy_other(s, t, st);
+            build(source, target, source_dir, source_leaf, target_dir, target_leaf, target_text, built_at);
         }
         close_parent(source_dir);
         close_parent(target_dir);
@@ -70,6 +63,65 @@ public:
     }
 
 private:
+    // The item under a part name beside the target, then under its own name.
+    void build(const QByteArray &source, const QByteArray &target, int source_dir, const QByteArray &source_leaf,
+               int target_dir, const QByteArray &target_leaf, const QString &target_text, QString *built_at)
+    {
+        struct stat st;
+        const int taken = ::fstatat(target_dir, target_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST
+            : errno == ENOENT                                                                         ? 0
+                                                                                                      : errno;
+        if (taken != 0) {
+            int error = taken;
+            const QString blamed = blame_target(target_text, error);
+            m_result.add(blamed, error);
+            return;
+        }
+        // The leaf is the whole path where the path is short: only its last component changes.
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray last = target.mid(slash + 1);
+        QByteArray part_leaf;
+        for (int attempt = 0;; ++attempt) {
+            part_leaf = target_leaf.left(target_leaf.size() - last.size()) + part_name(last, attempt);
+            if (::fstatat(target_dir, part_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || attempt == 1000)
+                break; // a leftover of an earlier run is never reused, nor removed
+        }
+        const QByteArray part = target.left(slash + 1) + part_leaf.mid(target_leaf.size() - last.size());
+        m_entries.set_built_under(target, part);
+
+        const CopyPlace s{source_dir, source_leaf.constData(), nullptr, &source};
+        const CopyPlace t{target_dir, part_leaf.constData(), nullptr, &target, true};
+        if (::fstatat(s.dir, s.name, &st, m_follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+            m_result.add(QFile::decodeName(source), errno);
+        else if (S_ISDIR(st.st_mode))
+            copy_tree(s, t, source, target);
+        else
+            m_entries.copy_other(s, t, st);
+
+        if (::fstatat(target_dir, part_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return; // nothing was made
+        if (built_at)
+            *built_at = QFile::decodeName(part);
+        const bool complete = !m_cancelled && !m_entries.cancelled()
+            && (m_options.keep_incomplete || m_result.content_whole());
+        if (!complete)
+            return;
+        if (TreeCopier::before_final_rename())
+            TreeCopier::before_final_rename()(target_text);
+        if (const int error = rename_without_replacing(target_dir, part_leaf.constData(), target_dir,
+                                                       target_leaf.constData())) {
+            m_result.add(target_text, error);
+            return;
+        }
+        if (built_at)
+            *built_at = target_text;
+        // The rename moved a file's change time, by which a move knows its copy again.
+        EntryStamp made;
+        if (m_options.record && !S_ISDIR(st.st_mode)
+            && stamp_at(target_dir, target_leaf.constData(), AT_SYMLINK_NOFOLLOW, made) == 0)
+            m_options.record->note_made(made);
+    }
+
     struct Folder
     {
         QByteArray source;
@@ -328,8 +380,16 @@ TreeCopier::TreeCopier(const Options &options)
 {
 }
 
-FsResult TreeCopier::copy(const QString &source, const QString &target) const
+FsResult TreeCopier::copy(const QString &source, const QString &target, QString *built_at) const
 {
+    if (built_at)
+        built_at->clear();
     CopyRun run(m_options, target);
-    return run.run(source, target);
+    return run.run(source, target, built_at);
+}
+
+std::function<void(const QString &target)> &TreeCopier::before_final_rename()
+{
+    static std::function<void(const QString &target)> hook;
+    return hook;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CopyRecord;
 class FsProgress;
 
@@ -29,6 +31,9 @@ public:
         bool keep_hard_links = false;
         FsProgress *progress = nullptr;
         CopyRecord *record = nullptr;
+        // An item some of whose entries failed still takes its name (a copy keeps
+        // what it could); otherwise it stays under its part name (a move undoes it).
+        bool keep_incomplete = false;
     };
 
     explicit TreeCopier(const Options &options);
@@ -41,7 +46,18 @@ public:
     // link leading to them, to a folder the copy is in, or to one above the
     // source is reported and not followed. Asked to stop, it removes the file it
     // was writing, leaves what it finished, and says it was cancelled.
-    FsResult copy(const QString &source, const QString &target) const;
+    //
+    // The item is built under a hidden part name in the target's folder
+    // (part_name) and takes its own name, without replacing anything, only once
+    // it is complete, so that a copy killed at any moment leaves nothing
+    // partial under a real name. `built_at` receives where the item stands: the
+    // target, its part name when it was cancelled, incomplete or its name was
+    // taken meanwhile, or nothing when nothing was made.
+    FsResult copy(const QString &source, const QString &target, QString *built_at = nullptr) const;
+
+    // Called with the target just before the finished item takes its name: tests
+    // take the name there, as another program could.
+    static std::function<void(const QString &target)> &before_final_rename();
 
 private:
     Options m_options;
