@@ -59,6 +59,7 @@ int ContentCopy::copy(int in, int out, const struct stat &st, bool &at_target)
     m_counted = 0;
     m_written = 0;
     m_restarted = false;
+    m_opened_size = st.st_size;
     // A kernel copy that failed for one file may work for the next.
     m_kernel = metadata_calls().copy_range ? Kernel::Copy : Kernel::None;
     for (;;) {
@@ -156,8 +157,11 @@ int ContentCopy::copy_dense(int in, int out, const struct stat &st, bool &at_tar
     const int error = copy_range(in, out, 0, to_the_end, reached, at_target);
     if (error != 0)
         return error;
-    // A file that shrank meanwhile, or a copy written again, keeps nothing beyond
-    // its end; a reserve beyond it is given back.
+    if (reached < m_opened_size) {
+        at_target = false;
+        return source_shrank;
+    }
+    // A copy written again keeps nothing beyond its end; a reserve beyond it is given back.
     if ((reserved || m_restarted) && ::ftruncate(out, reached) != 0) {
         at_target = true;
         return errno;
@@ -193,15 +197,20 @@ int ContentCopy::copy_sparse(int in, int out, bool &unsupported, bool &at_target
         if (const int error = copy_range(in, out, data, hole, reached, at_target))
             return error;
         pos = reached;
-        if (reached < hole)
-            break; // the file ended early: it shrank meanwhile
+        if (reached < hole) {
+            at_target = false;
+            return source_shrank; // the file ended before its data did
+        }
     }
-    // The end as the file has it now: past the written data a trailing hole,
-    // and a file that shrank meanwhile keeps no tail from its earlier size.
+    // The end as the file has it now: past the written data a trailing hole.
     struct stat now;
     if (::fstat(in, &now) != 0) {
         at_target = false;
         return errno;
+    }
+    if (now.st_size < m_opened_size) {
+        at_target = false;
+        return source_shrank;
     }
     if (::ftruncate(out, now.st_size) != 0) {
         at_target = true;
@@ -236,8 +245,13 @@ int ContentCopy::copy_range(int in, int out, off_t from, off_t to, off_t &reache
             return error;
         if (m_kernel == Kernel::None)
             break; // unavailable before anything was written
-        if (copied == 0)
-            return 0;
+        // The end, unless the file was longer when opened: some volumes' kernel
+        // copy stops early, and only reading tells.
+        if (copied == 0) {
+            if (offset >= m_opened_size)
+                return 0;
+            break;
+        }
         reached = offset;
         if (const int stop = chunk_done(copied))
             return stop;

@@ -192,6 +192,8 @@ void EntryCopier::copy_regular(const CopyPlace &s, const CopyPlace &t)
         ::unlinkat(t.dir, t.name, 0);
         if (error == ECANCELED)
             m_cancelled = true;
+        else if (error == ContentCopy::source_shrank)
+            note(s, FsResult::Problem::ShrankWhileCopied, 0);
         else
             fail(at_target ? t : s, error);
         return;
@@ -218,7 +220,7 @@ bool EntryCopier::link_again(const EntryStamp &st, const CopyPlace &t)
         return false;
     // Paths below the target name it as it will be; the copy is still at its part name.
     QByteArray made = it->second;
-    if (!m_target_native.isEmpty() && made.startsWith(m_target_native + '/'))
+    if (!m_target_native.isEmpty() && made.startsWith(QByteArray(m_target_native + '/')))
         made.replace(0, m_target_native.size(), m_part_native);
     QByteArray leaf;
     const int dir = open_parent(made, leaf);

@@ -57,6 +57,8 @@ QString problem_text(const FsResult::Failure &f)
         return QStringLiteral("was moved or replaced while it was being worked on; it was left alone");
     case Problem::AmbiguousName:
         return QStringLiteral("the name is not valid UTF-8 and could be taken for another; rename it first");
+    case Problem::ShrankWhileCopied:
+        return QStringLiteral("became shorter while it was being copied; the copy was not kept");
     }
     return system_error_text(f.error);
 }

@@ -23,6 +23,7 @@ public:
         ChangedDuringMove,  // appeared or changed after it was copied; left in place
         Replaced,           // a folder moved or swapped while it was worked on
         AmbiguousName,      // a name that is not valid UTF-8
+        ShrankWhileCopied,  // a file became shorter than it was while it was copied; no copy kept
     };
 
     // Where a move that did not finish left the item.

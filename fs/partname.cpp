@@ -22,7 +22,9 @@ QByteArray part_name(const QByteArray &name, int attempt)
 {
     QByteArray tail;
     if (attempt > 0)
-        tail = '.' + QByteArray::number(attempt);
-    tail += part_suffix;
-    return '.' + cut_utf8(name, name_max - 1 - tail.size()) + tail;
+        tail.append('.').append(QByteArray::number(attempt));
+    tail.append(part_suffix);
+    QByteArray part(1, '.');
+    part.append(cut_utf8(name, name_max - 1 - tail.size())).append(tail);
+    return part;
 }

@@ -55,7 +55,8 @@ class FailingCalls
 public:
     enum class Which
     {
-        SecondKernelCopy,
+        SecondKernelCopy,     // fails with EINVAL
+        SecondKernelCopyEnds, // answers 0, as if the file ended there
         Close,
     };
     explicit FailingCalls(Which which)
@@ -66,6 +67,12 @@ public:
             in_use.copy_range = [](int in, off_t *in_offset, int out, off_t *out_offset, size_t length, unsigned flags) {
                 if (calls().fetch_add(1) == 1)
                     return errno = EINVAL, ssize_t(-1);
+                return system_metadata_calls().copy_range(in, in_offset, out, out_offset, length, flags);
+            };
+        } else if (which == Which::SecondKernelCopyEnds) {
+            in_use.copy_range = [](int in, off_t *in_offset, int out, off_t *out_offset, size_t length, unsigned flags) {
+                if (calls().fetch_add(1) == 1)
+                    return ssize_t(0);
                 return system_metadata_calls().copy_range(in, in_offset, out, out_offset, length, flags);
             };
         } else {
@@ -192,18 +199,22 @@ void TestFsFileCopy::copy_reads_to_the_current_end_data()
 {
     QTest::addColumn<bool>("grow");
     QTest::addColumn<bool>("sparse");
-    QTest::newRow("file grows while copied") << true << false;
-    QTest::newRow("file shrinks while copied") << false << false;
-    QTest::newRow("file with holes grows while copied") << true << true;
-    QTest::newRow("file with holes shrinks while copied") << false << true;
+    QTest::addColumn<bool>("move");
+    QTest::newRow("file grows while copied") << true << false << false;
+    QTest::newRow("file shrinks while copied") << false << false << false;
+    QTest::newRow("file with holes grows while copied") << true << true << false;
+    QTest::newRow("file with holes shrinks while copied") << false << true << false;
+    QTest::newRow("file shrinks while moved across volumes") << false << false << true;
 }
 
-// The copy holds the file to the end it has when the copy reaches it: nothing
-// is cut off at the size it had when it was opened, nothing is left over from it.
+// A file that grows is held to the end it has when the copy reaches it. One that
+// becomes shorter than it was is reported, its copy is not kept, and a move
+// leaves it where it is.
 void TestFsFileCopy::copy_reads_to_the_current_end()
 {
     QFETCH(bool, grow);
     QFETCH(bool, sparse);
+    QFETCH(bool, move);
     const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("changing"));
     const QString source = work + QStringLiteral("/log.bin");
     const qint64 mib = 1024 * 1024;
@@ -220,6 +231,14 @@ void TestFsFileCopy::copy_reads_to_the_current_end()
     } else {
         QVERIFY(write_file(source, block.repeated(20)));
     }
+    std::optional<TestMount> volume;
+    QString target = work + QStringLiteral("/copy.bin");
+    if (move) {
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/other")));
+        volume.emplace(TestMount::tmpfs(work + QStringLiteral("/other"), "64m"));
+        SKIP_UNLESS_MOUNTED(*volume);
+        target = work + QStringLiteral("/other/log.bin");
+    }
 
     bool changed = false;
     FsProgress progress([&] {
@@ -234,12 +253,20 @@ void TestFsFileCopy::copy_reads_to_the_current_end()
             ::truncate(native(source).constData(), 9 * mib + 5);
         }
     });
-    const QString target = work + QStringLiteral("/copy.bin");
-    const FsResult result = copy_item(source, target, &progress);
-    QVERIFY2(result.ok(), qPrintable(result.message()));
+    const FsResult result = move ? move_item(source, target, &progress) : copy_item(source, target, &progress);
     QVERIFY(changed);
     const QByteArray expected = read_file(source);
     QCOMPARE(expected.size(), grow ? 21 * mib + 5 : 9 * mib + 5);
+    if (!grow) {
+        QVERIFY(!result.ok());
+        QCOMPARE(result.failures().constFirst().path, source);
+        QCOMPARE(result.failures().constFirst().problem, FsResult::Problem::ShrankWhileCopied);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 move ? QStringList() : QStringList{QStringLiteral("log.bin")});
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.message()));
     QVERIFY(read_file(target) == expected);
     // Nor does it hold on to room for the size the file had.
     struct stat st;
@@ -353,15 +380,26 @@ void TestFsFileCopy::copy_reports_progress_and_stops_when_cancelled()
 void TestFsFileCopy::kernel_copy_failing_part_way_gives_the_same_bytes_data()
 {
     QTest::addColumn<bool>("holes");
-    QTest::newRow("dense file") << false;
-    QTest::newRow("file with holes") << true;
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("move");
+    const int fails = int(FailingCalls::Which::SecondKernelCopy);
+    const int ends = int(FailingCalls::Which::SecondKernelCopyEnds);
+    QTest::newRow("dense file, kernel copy fails") << false << fails << false;
+    QTest::newRow("file with holes, kernel copy fails") << true << fails << false;
+    QTest::newRow("dense file, kernel copy ends early") << false << ends << false;
+    QTest::newRow("file with holes, kernel copy ends early") << true << ends << false;
+    QTest::newRow("move, kernel copy ends early") << false << ends << true;
 }
 
-// A 22 MiB image whose copy fails after the first 8 MiB: copied again from the
-// start, never continued at an offset that another call moved.
+// A 22 MiB image whose kernel copy fails, or answers that it is at the end,
+// after the first 8 MiB: copied again from the start, or read on from there,
+// never continued at an offset that another call moved, never cut short, and
+// its holes only where the source has them.
 void TestFsFileCopy::kernel_copy_failing_part_way_gives_the_same_bytes()
 {
     QFETCH(bool, holes);
+    QFETCH(int, which);
+    QFETCH(bool, move);
     const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("kernelcopy"));
     const QString source = work + QStringLiteral("/image.raw");
     const qint64 mib = 1024 * 1024;
@@ -380,16 +418,30 @@ void TestFsFileCopy::kernel_copy_failing_part_way_gives_the_same_bytes()
     const QByteArray expected = read_file(source);
     QCOMPARE(expected.size(), 22 * mib);
 
-    const QString target = work + QStringLiteral("/copy.raw");
+    // A move that copies: into a second folder of the same file system, whose
+    // rename is refused by a mount of its own.
+    std::optional<TestMount> volume;
+    QString target = work + QStringLiteral("/copy.raw");
+    if (move) {
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/other")));
+        volume.emplace(TestMount::bind(work + QStringLiteral("/other"), work + QStringLiteral("/other")));
+        SKIP_UNLESS_MOUNTED(*volume);
+        target = work + QStringLiteral("/other/image.raw");
+    }
     FsResult result;
     {
-        const FailingCalls failing(FailingCalls::Which::SecondKernelCopy);
-        result = copy_item(source, target);
+        const FailingCalls failing(FailingCalls::Which(which));
+        result = move ? move_item(source, target) : copy_item(source, target);
         if (FailingCalls::calls() < 2)
             QSKIP("the kernel's copy is not used between these files");
     }
     QVERIFY2(result.ok(), qPrintable(result.message()));
     QVERIFY(read_file(target) == expected);
+    if (holes) {
+        struct stat st;
+        QVERIFY(::stat(native(target).constData(), &st) == 0);
+        QVERIFY2(qint64(st.st_blocks) * 512 >= 18 * mib, qPrintable(QString::number(st.st_blocks)));
+    }
 }
 
 void TestFsFileCopy::failing_close_fails_the_copy_data()
