@@ -430,7 +430,7 @@ void TestFsFileCopy::kernel_copy_failing_part_way_gives_the_same_bytes()
     }
     FsResult result;
     {
-        const FailingCalls failing(FailingCalls::Which(which));
+        const FailingCalls failing{FailingCalls::Which(which)};
         result = move ? move_item(source, target) : copy_item(source, target);
         if (FailingCalls::calls() < 2)
             QSKIP("the kernel's copy is not used between these files");
