@@ -67,8 +67,11 @@ FsResult copy_item(const QString &source, const QString &target, FsProgress *pro
     close_parent(parent);
     if (made_any) {
         TreeRemover::Guard guard{[&made](const EntryStamp &entry) { return made.was_made(entry); },
-                                 [&made](const EntryStamp &entry) { made.note_name_removed(entry); }};
-        result.add(TreeRemover(guard).remove(built_at));
+                                 [&made](const EntryStamp &entry) { made.note_name_removed(entry); }, true};
+        const FsResult removed = TreeRemover(guard).remove(built_at);
+        result.add(removed);
+        if (!removed.ok())
+            result.set_move_state(FsResult::MoveState::CopyPartlyStays, source, built_at);
     }
     return result;
 }

@@ -160,6 +160,9 @@ QString FsResult::message() const
         lines.append(QStringLiteral("Nothing was moved: %1 is as it was, but part of the copy stays at %2.")
                          .arg(source, target));
         break;
+    case MoveState::CopyPartlyStays:
+        lines.append(QStringLiteral("The copy was not finished, and part of it stays at %1.").arg(target));
+        break;
     case MoveState::InBothPlaces:
         lines.append(QStringLiteral("The item now exists in both places: it was copied whole to %1, "
                                     "but %2 could not be removed whole.")

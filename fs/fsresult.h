@@ -33,6 +33,7 @@ public:
         Undone,       // the partial copy was removed again; the source is whole
         PartlyUndone, // the source is whole, but part of the copy stays
         InBothPlaces, // copied whole, but the source could not be removed whole
+        CopyPartlyStays, // a copy, cancelled or failed, of which part could not be removed
     };
 
     struct Failure

@@ -49,7 +49,8 @@ QString folder_of(const QString &path)
 TreeRemover::Guard only(CopyRecord *record, bool (CopyRecord::*check)(const EntryStamp &) const)
 {
     return {[record, check](const EntryStamp &entry) { return (record->*check)(entry); },
-            [record](const EntryStamp &entry) { record->note_name_removed(entry); }};
+            [record](const EntryStamp &entry) { record->note_name_removed(entry); },
+            check == &CopyRecord::was_made};
 }
 
 // Whether the last component, `name`, of a path whose folder is known to be

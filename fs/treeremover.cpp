@@ -300,6 +300,13 @@ private:
         f.path = std::move(path);
         f.fd = std::move(fd);
         f.st = st;
+        constexpr mode_t owner_writes = S_IRUSR | S_IWUSR | S_IXUSR;
+        if (guarded() && m_guard.own_folders && (st.st.st_mode & owner_writes) != owner_writes
+            && ::fchmod(f.fd.get(), (st.st.st_mode & 07777) | owner_writes) != 0) {
+            m_result.add(QFile::decodeName(f.path), errno);
+            f.failed = true;
+            return;
+        }
         // Unlinking while listing could make the listing skip entries; list first.
         QByteArray entries;
         if (const int error = list_folder(f.fd.get(), entries)) {

@@ -26,6 +26,10 @@ public:
         std::function<bool(const EntryStamp &entry)> allows;
         // Told of an entry with several names after one of them went.
         std::function<void(const EntryStamp &entry)> name_removed;
+        // The folders the guard allows were made by this program (an unfinished
+        // copy): one its owner may not write to is made writable before it is
+        // emptied, as the copy may have given it a read-only mode already.
+        bool own_folders = false;
     };
 
     // With a progress, every removed entry counts, and each folder is named as

@@ -366,8 +366,12 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
     }
     outcome.arrived = content_arrived(outcome.result);
     record(outcome);
-    if (outcome.result.cancelled())
+    if (outcome.result.cancelled()) {
+        // What the cancel could not take away again looks finished: said, not hidden.
+        if (!outcome.result.failures().isEmpty())
+            report_failure(outcome);
         return false;
+    }
     if (!outcome.result.ok())
         report_failure(outcome);
     const std::lock_guard<std::mutex> lock(m_lock);
