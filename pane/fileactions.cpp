@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,23 +55,62 @@ bool marked_as_cut(const QMimeData *data)
     return copied == "cut" || copied.startsWith("cut\n");
 }
 
-// Whether every item of the operation arrived or had gone before its turn:
-// nothing of a cut is left to paste again.
-bool all_handled(const QList<FileOperationRunner::Outcome> &outcomes, qsizetype count)
+// The clipboard's data of a cut of `urls`, with the markers other file managers read.
+QMimeData *cut_data(const QList<QUrl> &urls)
 {
-    if (outcomes.size() != count)
-        return false;
-    return std::all_of(outcomes.begin(), outcomes.end(),
-                       [](const FileOperationRunner::Outcome &outcome) { return outcome.arrived || outcome.skipped; });
+    QByteArray copied = "cut";
+    for (const QUrl &url : urls)
+        copied += '\n' + url.toEncoded();
+    auto *data = new QMimeData();
+    data->setUrls(urls);
+    data->setData(gnome_copied_files, copied);
+    data->setData(kde_cut_selection, "1");
+    return data;
 }
 
-// Empties the clipboard once a cut has been moved, unless it holds something else by now.
-void clear_cut(const QList<QUrl> &urls)
+// Once a cut was pasted, the clipboard keeps only what did not arrive, unless
+// it holds something else by now.
+void keep_unmoved_cut(const QList<QUrl> &urls, const QList<FileOperationRunner::Outcome> &outcomes,
+                      const QStringList &already_there)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const QMimeData *data = clipboard->mimeData();
-    if (data && marked_as_cut(data) && data->urls() == urls)
+    if (!data || !marked_as_cut(data) || data->urls() != urls)
+        return;
+    QSet<QString> arrived(already_there.begin(), already_there.end());
+    for (const FileOperationRunner::Outcome &outcome : outcomes) {
+        if (outcome.arrived)
+            arrived.insert(outcome.source);
+    }
+    QList<QUrl> left;
+    for (const QUrl &url : urls) {
+        if (!arrived.contains(local_file_path(url)))
+            left.append(url);
+    }
+    if (left.isEmpty())
         clipboard->clear();
+    else if (left.size() != urls.size())
+        clipboard->setMimeData(cut_data(left));
+}
+
+// Items of a cut that were gone when their turn came: nothing moved them, so
+// the user is told rather than left to think they arrived.
+QString not_found_text(const QList<FileOperationRunner::Outcome> &outcomes)
+{
+    constexpr qsizetype shown = 10;
+    QStringList lines;
+    qsizetype missing = 0;
+    for (const FileOperationRunner::Outcome &outcome : outcomes) {
+        if (!outcome.skipped)
+            continue;
+        if (++missing <= shown)
+            lines.append(visible_text(outcome.source));
+    }
+    if (missing == 0)
+        return QString();
+    if (missing > shown)
+        lines.append(ExplorerPane::tr("… and %1 more").arg(missing - shown));
+    return ExplorerPane::tr("These items were not found, so they were not moved:\n%1").arg(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -122,18 +162,11 @@ void ExplorerPane::copy_selection()
 void ExplorerPane::cut_selection()
 {
     QList<QUrl> urls;
-    QByteArray copied = "cut";
-    for (const QString &path : selected_paths()) {
+    for (const QString &path : selected_paths())
         urls.append(QUrl::fromLocalFile(path));
-        copied += '\n' + urls.constLast().toEncoded();
-    }
     if (urls.isEmpty())
         return;
-    auto *data = new QMimeData();
-    data->setUrls(urls);
-    data->setData(gnome_copied_files, copied);
-    data->setData(kde_cut_selection, "1");
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(cut_data(urls));
 }
 
 void ExplorerPane::paste_selection()
@@ -163,23 +196,31 @@ void ExplorerPane::paste_selection()
             .arg(cut ? QStringLiteral("move") : QStringLiteral("paste"), visible_text(QFileInfo(source).fileName()),
                  result.message());
     };
+    QStringList already_there;
     for (const QUrl &url : urls) {
         // Cleaned, so that a folder named with a trailing separator still has its name.
         const QString path = local_file_path(url);
         // A cut item that already lies here stays as it is, rather than be renamed.
-        if (cut && parent_folder(path) == QDir::cleanPath(destination))
+        if (cut && parent_folder(path) == QDir::cleanPath(destination)) {
+            already_there.append(path);
             continue;
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        }
+        // A cut item that is gone is passed over by the runner and then named.
+        if (!path.isEmpty() && (cut || QFileInfo::exists(path)))
             operation.sources.append(path);
     }
     if (operation.sources.isEmpty())
         return;
-    const qsizetype count = operation.sources.size();
 
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
-    connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, count](const QStringList &arrived) {
-        if (cut && all_handled(runner->outcomes(), count))
-            clear_cut(urls);
+    connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, already_there](const QStringList &arrived) {
+        if (cut) {
+            const QList<FileOperationRunner::Outcome> outcomes = runner->outcomes();
+            keep_unmoved_cut(urls, outcomes, already_there);
+            const QString missing = not_found_text(outcomes);
+            if (!missing.isEmpty())
+                show_box(QMessageBox::Warning, tr("Paste Error"), missing, this);
+        }
         if (!arrived.isEmpty())
             QTimer::singleShot(settle_ms, this, [this, arrived] { select_files(arrived); });
     });

@@ -1,5 +1,6 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
+#include "support/dialoganswerer.h"
 #include "support/filetree.h"
 #include "support/modelwait.h"
 #include "support/paneclipboard.h"
@@ -26,6 +27,8 @@ private slots:
     void paste_of_a_cut_moves_data();
     void paste_of_a_cut_moves();
     void cut_pasted_into_its_own_folder_changes_nothing();
+    void cut_whose_items_are_gone_names_them_data();
+    void cut_whose_items_are_gone_names_them();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -149,6 +152,45 @@ void TestCutPaste::cut_pasted_into_its_own_folder_changes_nothing()
     QTRY_VERIFY(!FileOperationRunner::any_active());
     QCOMPARE(entries("from"), (QStringList{"a b.txt", "folder"}));
     QCOMPARE(clipboard_paths(), QStringList{path("from/a b.txt")});
+}
+
+void TestCutPaste::cut_whose_items_are_gone_names_them_data()
+{
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("arrived");
+    QTest::newRow("one of two") << QStringList{"from/folder"} << QStringList{"a b.txt", "a b_Copy.txt"};
+    QTest::newRow("all") << QStringList{"from/folder", "from/a b.txt"} << QStringList{"a b.txt"};
+}
+
+// Nothing moved the items that were gone: the box names them, and the clipboard
+// keeps them, and only them, as a cut.
+void TestCutPaste::cut_whose_items_are_gone_names_them()
+{
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, arrived);
+    QVERIFY(select_in(pane, {path("from/a b.txt"), path("from/folder")}));
+    pane->cut_selection();
+    QStringList gone_paths;
+    for (const QString &relative : gone) {
+        gone_paths.append(path(relative));
+        QVERIFY(QFileInfo(path(relative)).isDir() ? QDir(path(relative)).removeRecursively()
+                                                  : QFile::remove(path(relative)));
+    }
+    pane->navigate(path("to"));
+    QVERIFY(wait_for_folder_loaded(window->model, path("to")));
+
+    const auto seen = answer_next_dialog(QStringLiteral("OK"));
+    pane->paste_selection();
+    QTRY_VERIFY(seen->answered);
+    QCOMPARE(seen->title, QStringLiteral("Paste Error"));
+    // In the clipboard's order.
+    const QStringList in_order = gone.size() == 1 ? gone_paths : QStringList{path("from/a b.txt"), path("from/folder")};
+    QCOMPARE(seen->text, QStringLiteral("These items were not found, so they were not moved:\n") + in_order.join('\n'));
+    QCOMPARE(seen->text_format, Qt::PlainText);
+    QCOMPARE(entries("to"), arrived);
+    QCOMPARE(clipboard_paths(), in_order);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("application/x-kde-cutselection")),
+             QByteArray("1"));
 }
 
 VANTREL_TEST_MAIN(TestCutPaste)

@@ -6,6 +6,7 @@
 #include "support/filetree.h"
 #include "support/testenvironment.h"
 #include "support/testmount.h"
+#include "support/withoutdacoverride.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +87,8 @@ private slots:
     void killed_midway_leaves_no_partial_item();
     void finished_copy_never_takes_a_name_taken_meanwhile_data();
     void finished_copy_never_takes_a_name_taken_meanwhile();
+    void cancelled_copy_of_read_only_folders_leaves_nothing_data();
+    void cancelled_copy_of_read_only_folders_leaves_nothing();
     void longest_names_are_copied_data();
     void longest_names_are_copied();
 };
@@ -187,6 +191,56 @@ void TestFsInterrupted::finished_copy_never_takes_a_name_taken_meanwhile()
         QCOMPARE(read_file(target), QByteArray("theirs"));
     // What the copy made under its part name went again.
     QCOMPARE(entries_of(work), (QStringList{QStringLiteral("source"), QStringLiteral("target")}));
+}
+
+void TestFsInterrupted::cancelled_copy_of_read_only_folders_leaves_nothing_data()
+{
+    QTest::addColumn<bool>("move");
+    QTest::newRow("copy") << false;
+    QTest::newRow("move across volumes") << true;
+}
+
+// Folders finished before the cancel have the source's read-only mode already;
+// what the copy made goes all the same, also for a user the modes bind.
+void TestFsInterrupted::cancelled_copy_of_read_only_folders_leaves_nothing()
+{
+    QFETCH(bool, move);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("readonly"));
+    const QString source = work + QStringLiteral("/from/docs");
+    const QString to = work + QStringLiteral("/to");
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/a")));
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/b")));
+    QVERIFY(QDir().mkpath(to));
+    std::optional<TestMount> volume;
+    if (move) {
+        volume.emplace(TestMount::tmpfs(to, "64m"));
+        SKIP_UNLESS_MOUNTED(*volume);
+    }
+    QVERIFY(write_file(source + QStringLiteral("/a/small.txt"), pattern(mib, 'a')));
+    QVERIFY(write_file(source + QStringLiteral("/b/large.bin"), pattern(12 * mib, 'b')));
+    for (const char *folder : {"/a", "/b", ""})
+        QVERIFY(::chmod(native(source + QLatin1String(folder)).constData(), 0555) == 0);
+
+    FsResult result;
+    {
+        const WithoutDacOverride as_user;
+        if (!as_user.active())
+            QSKIP("the privilege to ignore file modes cannot be dropped here");
+        FsProgress *seen = nullptr;
+        FsProgress progress([&seen] {
+            if (seen && seen->bytes_done() >= 4 * mib)
+                seen->cancel();
+        });
+        seen = &progress;
+        const QString target = to + QStringLiteral("/docs");
+        result = move ? move_item(source, target, &progress) : copy_item(source, target, &progress);
+    }
+    QVERIFY(result.cancelled());
+    QVERIFY2(result.failures().isEmpty(), qPrintable(result.message()));
+    QCOMPARE(entries_of(to), QStringList());
+    QVERIFY(read_file(source + QStringLiteral("/b/large.bin")) == pattern(12 * mib, 'b'));
+    for (const char *folder : {"/a", "/b", ""})
+        QVERIFY(::chmod(native(source + QLatin1String(folder)).constData(), 0755) == 0);
 }
 
 void TestFsInterrupted::longest_names_are_copied_data()
