@@ -1,5 +1,6 @@
 #include "fs/trash.h"
 
+#include "fs/filename.h"
 #include "fs/freename.h"
 #include "fs/pathchecks.h"
 #include "fs/posixio.h"
@@ -52,9 +53,14 @@ int ready_trash(int dir, const char *name, const QString &trash_path, TrashFolde
         return errno;
     }
     struct stat st;
-    if (::fstat(trash.get(), &st) != 0 || st.st_uid != ::geteuid()) {
+    if (::fstat(trash.get(), &st) != 0) {
         failed = trash_path;
-        return errno != 0 ? errno : EPERM;
+        return errno;
+    }
+    // Another user's Trash, or one anybody could have made for us: never ours.
+    if (st.st_uid != ::geteuid()) {
+        failed = trash_path;
+        return EPERM;
     }
     out.path = trash_path;
     out.files.reset(open_or_make(trash.get(), "files"));
@@ -121,18 +127,39 @@ int volume_trash(int folder, const QString &folder_path, TrashFolder &out, QStri
     out.top = top_path;
     const QString top_prefix = top_path == QLatin1String("/") ? QString() : top_path;
     const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
+    // Judged on the folder opened, never a link: one swapped in after a look by
+    // path is the one that would be used.
+    UniqueFd admin(::openat(top.get(), ".Trash", folder_open_flags));
     struct stat shared;
-    if (::fstatat(top.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode)
-        && (shared.st_mode & S_ISVTX)) {
-        UniqueFd admin(::openat(top.get(), ".Trash", folder_open_flags));
-        if (admin.valid()
-            && ready_trash(admin.get(), uid.constData(), top_prefix + QStringLiteral("/.Trash/") + QString::fromLatin1(uid),
-                           out, failed)
-                == 0)
+    if (admin.valid() && ::fstat(admin.get(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)
+        && (shared.st_uid == 0 || shared.st_uid == ::geteuid())) {
+        if (ready_trash(admin.get(), uid.constData(), top_prefix + QStringLiteral("/.Trash/") + QString::fromLatin1(uid),
+                        out, failed)
+            == 0)
             return 0;
     }
     const QByteArray own = ".Trash-" + uid;
     return ready_trash(top.get(), own.constData(), top_prefix + QLatin1Char('/') + QString::fromLatin1(own), out, failed);
+}
+
+constexpr qsizetype name_max = 255;
+
+// `name` as it is where it fits in `bytes`, else with its base name cut, between
+// two characters, so that base and extension fit.
+QString fit_name(const QString &name, qsizetype bytes)
+{
+    if (QFile::encodeName(name).size() <= bytes)
+        return name;
+    NameParts parts = split_name(name);
+    if (QFile::encodeName(parts.extension).size() > bytes / 2)
+        parts = {name, QString()};
+    QString base = parts.base;
+    while (!base.isEmpty() && QFile::encodeName(base + parts.extension).size() > bytes) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate())
+            base.chop(1);
+    }
+    return base + parts.extension;
 }
 
 QByteArray trash_info(const QString &path)
@@ -148,7 +175,9 @@ FsResult put_in(const TrashFolder &trash, int folder, const QByteArray &leaf, co
 {
     const QString stored_path = trash.top.isEmpty() ? path : path.mid(trash.top == QLatin1String("/") ? 1 : trash.top.size() + 1);
     const QByteArray record = trash_info(stored_path);
-    const QString name = QFile::decodeName(leaf);
+    // The record's name adds ".trashinfo" to the stored one, which is shortened
+    // where that would pass the longest name; the record keeps the real path.
+    const QString name = fit_name(QFile::decodeName(leaf), name_max - qsizetype(sizeof(".trashinfo") - 1) - 8);
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const QByteArray candidate = QFile::encodeName(free_name_candidate(name, FreeNameRule::Drop, attempt));
         const QByteArray info_name = candidate + ".trashinfo";
@@ -195,16 +224,26 @@ FsResult move_to_trash(const QString &path)
 #else
     if (!path_is_unambiguous(path))
         return FsResult::failure(path, FsResult::Problem::AmbiguousName);
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QByteArray native = QFile::encodeName(absolute);
+    // Not cleaned as text: "link/../x" is the x the system reaches through the
+    // link's target, so its folder is opened by the path as given.
+    QByteArray native = QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
     const qsizetype slash = native.lastIndexOf('/');
-    if (slash < 0 || slash == native.size() - 1)
-        return FsResult::failure(absolute, EINVAL); // the root
     const QByteArray leaf = native.mid(slash + 1);
-    const QString folder_path = slash == 0 ? QStringLiteral("/") : QFile::decodeName(native.left(slash));
+    if (slash < 0 || leaf.isEmpty() || leaf == "." || leaf == "..")
+        return FsResult::failure(path, EINVAL); // the root, or a folder named by its relation to another
     UniqueFd folder(open_containing_folder(native));
+    if (!folder.valid())
+        return FsResult::failure(path, errno);
+    // Where the item really is, for the record and for messages.
+    const QString given_folder = slash == 0 ? QStringLiteral("/") : QFile::decodeName(native.left(slash));
+    const QString folder_path = QFileInfo(given_folder).canonicalFilePath();
+    if (folder_path.isEmpty())
+        return FsResult::failure(path, ENOENT);
+    const QString absolute = join_path(folder_path, QFile::decodeName(leaf));
     struct stat item;
-    if (!folder.valid() || ::fstatat(folder.get(), leaf.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder.get(), leaf.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return FsResult::failure(absolute, errno);
 
     // The home Trash takes what lies on its volume; anything else goes to its
@@ -227,8 +266,6 @@ FsResult move_to_trash(const QString &path)
     if (const int error = volume_trash(folder.get(), folder_path, own, failed))
         return FsResult::failure(failed, error);
     // Recorded relative to the volume's top, which is found without links.
-    const QString real_folder = QFileInfo(folder_path).canonicalFilePath();
-    const QString real = real_folder.isEmpty() ? absolute : join_path(real_folder, QFile::decodeName(leaf));
-    return put_in(own, folder.get(), leaf, real);
+    return put_in(own, folder.get(), leaf, absolute);
 #endif
 }

@@ -29,7 +29,7 @@ public:
         // The folders the guard allows were made by this program (an unfinished
         // copy): one its owner may not write to is made writable before it is
         // emptied, as the copy may have given it a read-only mode already.
-        bool own_folders = false;
+        bool own_folders;
     };
 
     // With a progress, every removed entry counts, and each folder is named as

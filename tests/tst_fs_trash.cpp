@@ -66,6 +66,12 @@ private slots:
     void taken_names_get_another();
     void other_volume_has_its_own_trash();
     void unusable_trash_leaves_the_item();
+    void longest_names_are_trashed_data();
+    void longest_names_are_trashed();
+    void volume_trash_is_judged_on_what_was_opened_data();
+    void volume_trash_is_judged_on_what_was_opened();
+    void file_without_record_in_the_trash_is_never_replaced();
+    void dot_dot_after_a_link_is_resolved_by_the_system();
 };
 
 void TestFsTrash::home_trash_is_made_where_missing_data()
@@ -185,6 +191,138 @@ void TestFsTrash::unusable_trash_leaves_the_item()
     QCOMPARE(read_file(item), QByteArray("stays"));
     QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("data"), QStringLiteral("keep.txt")}));
+}
+
+void TestFsTrash::longest_names_are_trashed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("255 ASCII bytes") << QString(255, QLatin1Char('n'));
+    QTest::newRow("85 CJK characters") << QString(85, QChar(0x6587));
+    QTest::newRow("250 bytes with an extension") << QString(246, QLatin1Char('n')) + QStringLiteral(".txt");
+}
+
+// The record's name adds ".trashinfo": the stored name is shortened, the
+// record keeps the real path.
+void TestFsTrash::longest_names_are_trashed()
+{
+    QFETCH(QString, name);
+    const QString home = TestEnvironment::instance().home();
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("long"));
+    const QString trash = home + QStringLiteral("/.local/share/Trash");
+    const QString item = work + QLatin1Char('/') + name;
+    QVERIFY(write_file(item, "long"));
+    const QStringList before = QDir(trash + QStringLiteral("/info")).entryList(QDir::Files);
+
+    const FsResult result = move_to_trash(item);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QVERIFY(!QFileInfo::exists(item));
+    QStringList after = QDir(trash + QStringLiteral("/info")).entryList(QDir::Files);
+    for (const QString &old : before)
+        after.removeOne(old);
+    QCOMPARE(after.size(), 1);
+    const QSettings info(trash + QStringLiteral("/info/") + after.constFirst(), QSettings::IniFormat);
+    QCOMPARE(info.value(QStringLiteral("Trash Info/Path")).toString(), item);
+    const QString stored = after.constFirst().chopped(int(qstrlen(".trashinfo")));
+    QCOMPARE(read_file(trash + QStringLiteral("/files/") + stored), QByteArray("long"));
+    if (name.endsWith(QLatin1String(".txt")))
+        QVERIFY(stored.endsWith(QLatin1String(".txt")));
+}
+
+void TestFsTrash::volume_trash_is_judged_on_what_was_opened_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("used"); // the Trash the item went to, or "" where refused
+    QTest::newRow("shared .Trash of root, sticky") << "shared root" << ".Trash/%1";
+    QTest::newRow("shared .Trash of another user") << "shared other" << ".Trash-%1";
+    QTest::newRow("shared .Trash a link to a sticky folder") << "shared link" << ".Trash-%1";
+    QTest::newRow(".Trash-UID of another user") << "own other" << "";
+}
+
+// A volume's Trash is used only where the folder opened is the one checked:
+// sticky, not a link and of root or the user for the shared one, the user's
+// own for .Trash-UID; a refusal gives its own reason.
+void TestFsTrash::volume_trash_is_judged_on_what_was_opened()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, used);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("judged"));
+    const TestMount stick = TestMount::tmpfs(work, "1m");
+    SKIP_UNLESS_MOUNTED(stick);
+    const QString uid = QString::number(::geteuid());
+    const QByteArray shared = native(work + QStringLiteral("/.Trash"));
+    if (setup.startsWith(QLatin1String("shared"))) {
+        const QByteArray real = setup == QLatin1String("shared link") ? native(work + QStringLiteral("/elsewhere")) : shared;
+        QVERIFY(::mkdir(real.constData(), 0777) == 0);
+        QVERIFY(::chmod(real.constData(), 01777) == 0);
+        QVERIFY(::chown(real.constData(), setup == QLatin1String("shared other") ? 4242 : 0, 0) == 0);
+        if (real != shared)
+            QVERIFY(::symlink(real.constData(), shared.constData()) == 0);
+    } else {
+        const QByteArray own = native(work + QStringLiteral("/.Trash-") + uid);
+        QVERIFY(::mkdir(own.constData(), 0700) == 0);
+        QVERIFY(::chown(own.constData(), 4242, 4242) == 0);
+    }
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/photos")));
+    const QString item = work + QStringLiteral("/photos/beach.jpg");
+    QVERIFY(write_file(item, "beach"));
+
+    const FsResult result = move_to_trash(item);
+    if (used.isEmpty()) {
+        QCOMPARE(result.message(), work + QStringLiteral("/.Trash-") + uid + QStringLiteral(": ") + error_text(EPERM));
+        QCOMPARE(read_file(item), QByteArray("beach"));
+        QCOMPARE(QDir(work + QStringLiteral("/.Trash-") + uid).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(read_file(work + QLatin1Char('/') + used.arg(uid) + QStringLiteral("/files/beach.jpg")), QByteArray("beach"));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/elsewhere/") + uid));
+}
+
+// A file in the Trash's files folder without a record, left by a crash or
+// another program, is not the name of a new item.
+void TestFsTrash::file_without_record_in_the_trash_is_never_replaced()
+{
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("unrecorded"));
+    const TestMount stick = TestMount::tmpfs(work, "1m");
+    SKIP_UNLESS_MOUNTED(stick);
+    const QString trash = work + QStringLiteral("/.Trash-%1").arg(::geteuid());
+    QVERIFY(QDir().mkpath(trash + QStringLiteral("/files")));
+    QVERIFY(QDir().mkpath(trash + QStringLiteral("/info")));
+    QVERIFY(::chmod(native(trash).constData(), 0700) == 0);
+    QVERIFY(write_file(trash + QStringLiteral("/files/beach.jpg"), "left behind"));
+    const QString item = work + QStringLiteral("/beach.jpg");
+    QVERIFY(write_file(item, "beach"));
+
+    const FsResult result = move_to_trash(item);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(read_file(trash + QStringLiteral("/files/beach.jpg")), QByteArray("left behind"));
+    QCOMPARE(read_file(trash + QStringLiteral("/files/beach_1.jpg")), QByteArray("beach"));
+    QCOMPARE(QDir(trash + QStringLiteral("/info")).entryList(QDir::Files), QStringList{"beach_1.jpg.trashinfo"});
+}
+
+// "link/../x.txt" is the x.txt beside the link's target, as the system reads
+// it, never the one beside the link that a cleaning of the text would name.
+void TestFsTrash::dot_dot_after_a_link_is_resolved_by_the_system()
+{
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("dotdot"));
+    QVERIFY(QDir().mkpath(work + QStringLiteral("/lx/real/inner")));
+    QVERIFY(write_file(work + QStringLiteral("/lx/x.txt"), "beside the link"));
+    QVERIFY(write_file(work + QStringLiteral("/lx/real/x.txt"), "beside the target"));
+    QVERIFY(::symlink("real/inner", native(work + QStringLiteral("/lx/link")).constData()) == 0);
+    const QString trash = TestEnvironment::instance().home() + QStringLiteral("/.local/share/Trash");
+    const QStringList before = QDir(trash + QStringLiteral("/info")).entryList(QDir::Files);
+
+    const FsResult result = move_to_trash(work + QStringLiteral("/lx/link/../x.txt"));
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(read_file(work + QStringLiteral("/lx/x.txt")), QByteArray("beside the link"));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/lx/real/x.txt")));
+    QStringList after = QDir(trash + QStringLiteral("/info")).entryList(QDir::Files);
+    for (const QString &old : before)
+        after.removeOne(old);
+    QCOMPARE(after.size(), 1);
+    const QSettings info(trash + QStringLiteral("/info/") + after.constFirst(), QSettings::IniFormat);
+    QCOMPARE(info.value(QStringLiteral("Trash Info/Path")).toString(), work + QStringLiteral("/lx/real/x.txt"));
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestFsTrash)
