@@ -109,7 +109,10 @@ void EntryAttributes::read(int fd)
             m_access_acl = read_attribute(fd, p, error);
         } else if (std::strcmp(p, default_acl_name) == 0) {
             m_default_acl = read_attribute(fd, p, error);
-        } else if (std::strncmp(p, "user.", 5) == 0) {
+        } else {
+            // Every namespace the caller may read, as cp -a copies them:
+            // user.*, and for root also trusted.* and security.* (a program's
+            // capabilities among them).
             QByteArray value = read_attribute(fd, p, error);
             if (error == 0)
                 m_attributes.append({QByteArray(p), value});
@@ -146,9 +149,14 @@ EntryAttributes::Kept EntryAttributes::give(int out, const struct stat &source, 
 #ifdef __linux__
     for (const auto &attribute : m_attributes) {
         if (::fsetxattr(out, attribute.first.constData(), attribute.second.constData(), size_t(attribute.second.size()), 0)
-                != 0
-            && !kept.attributes_error)
+            == 0)
+            continue;
+        // A security label the target refuses: it keeps the one its volume gives.
+        if (attribute.first == "security.selinux")
+            continue;
+        if (!kept.attributes_error)
             kept.attributes_error = errno;
+        kept.refused_attributes.append(attribute.first);
     }
     // An ACL's group entry meant the source's group; with another group it would mislead.
     const bool acl = !m_access_acl.isEmpty();
@@ -209,7 +217,8 @@ void EntryAttributes::report(const Kept &kept, const QString &path, FsResult &re
     if (kept.group_error)
         result.add(path, FsResult::Problem::GroupNotKept, kept.group_error);
     if (kept.attributes_error)
-        result.add(path, FsResult::Problem::AttributesNotKept, kept.attributes_error);
+        result.add(path, FsResult::Problem::AttributesNotKept, kept.attributes_error,
+                   QString::fromUtf8(kept.refused_attributes.join(", ")));
     if (kept.acl_error)
         result.add(path, FsResult::Problem::AclNotKept, kept.acl_error);
 }

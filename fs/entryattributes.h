@@ -3,6 +3,7 @@
 #include "fs/fsresult.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,7 +19,7 @@
 class EntryAttributes
 {
 public:
-    // Reads the extended attributes (user.*) and the ACLs of the open source.
+    // Reads the extended attributes (all the caller may read) and the ACLs of the open source.
     void read(int fd);
     // Where no descriptor of the source is at hand (links, pipes, devices).
     void clear();
@@ -29,6 +30,7 @@ public:
         int attributes_error = 0;
         int acl_error = 0;
         int mode_error = 0;
+        QByteArrayList refused_attributes; // the names the target would not take
     };
     // Gives all of it to the open copy `out`, which stat described as `made`.
     // On macOS the system copies attributes and ACL from `source_fd`, where open.

@@ -45,6 +45,8 @@ QString problem_text(const FsResult::Failure &f)
     case Problem::GroupNotKept:
         return QStringLiteral("copied, but its group could not be kept");
     case Problem::AttributesNotKept:
+        if (!f.detail.isEmpty())
+            return QStringLiteral("copied, but these extended attributes could not be kept: %1").arg(visible_text(f.detail));
         return QStringLiteral("copied, but its extended attributes could not be kept");
     case Problem::AclNotKept:
         return QStringLiteral("copied, but its access control list could not be kept; "
@@ -96,12 +98,12 @@ void FsResult::set_cancelled()
 
 void FsResult::add(const QString &path, int error)
 {
-    m_failures.append({path, error, Problem::System});
+    m_failures.append({path, error, Problem::System, QString()});
 }
 
-void FsResult::add(const QString &path, Problem problem, int error)
+void FsResult::add(const QString &path, Problem problem, int error, const QString &detail)
 {
-    m_failures.append({path, error, problem});
+    m_failures.append({path, error, problem, detail});
 }
 
 void FsResult::add(const FsResult &other)

@@ -41,6 +41,7 @@ public:
         QString path;
         int error = 0; // errno value, 0 where none applies
         Problem problem = Problem::System;
+        QString detail; // what exactly, where the problem names it (the attributes not kept)
     };
 
     FsResult() = default;
@@ -54,7 +55,7 @@ public:
     void set_cancelled();
 
     void add(const QString &path, int error);
-    void add(const QString &path, Problem problem, int error = 0);
+    void add(const QString &path, Problem problem, int error = 0, const QString &detail = QString());
     void add(const FsResult &other);
     const QList<Failure> &failures() const;
     // Whether every item's content arrived whole: only metadata that could not

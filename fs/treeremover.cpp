@@ -29,6 +29,28 @@ QByteArray private_name()
     return ".vantrel-removing-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter.fetch_add(1));
 }
 
+// A descriptor that tells an entry's change time after one of its names went,
+// by the same calls on Linux and macOS: a file opened for reading (never
+// blocking), a link as itself; only where neither serves, Linux's O_PATH.
+// Devices and pipes are never opened for reading, which could act on them.
+int open_to_stamp(int dir, const char *name, mode_t mode)
+{
+    int fd = -1;
+    if (S_ISREG(mode)) {
+        fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } else if (S_ISLNK(mode)) {
+#ifdef O_SYMLINK
+        fd = ::openat(dir, name, O_RDONLY | O_SYMLINK | O_CLOEXEC);
+#endif
+    }
+#ifdef O_PATH
+    // A file its owner may not read, a link, a device.
+    if (fd < 0)
+        fd = ::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#endif
+    return fd;
+}
+
 // The entry renamed is the one that was checked: no other entry took its name
 // in between. Its change time moved with the rename itself.
 bool same_entry(const EntryStamp &checked, const EntryStamp &now)
@@ -139,10 +161,8 @@ private:
             return false;
         // A file of several names changes for its other names when one goes.
         UniqueFd other_names;
-#ifdef O_PATH
         if (checked.st.st_nlink > 1 && m_guard.name_removed)
-            other_names.reset(::openat(dir, held.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-#endif
+            other_names.reset(open_to_stamp(dir, held.constData(), checked.st.st_mode));
         if (::unlinkat(dir, held.constData(), 0) != 0) {
             const int error = errno;
             if (held != name)

@@ -116,6 +116,8 @@ class TestFsAttributes : public QObject
 private slots:
     void attributes_and_acls_are_kept_data();
     void attributes_and_acls_are_kept();
+    void every_namespace_is_kept_data();
+    void every_namespace_is_kept();
     void refused_acl_never_widens_access_data();
     void refused_acl_never_widens_access();
     void group_is_kept_data();
@@ -168,6 +170,51 @@ void TestFsAttributes::attributes_and_acls_are_kept()
 #endif
 }
 
+void TestFsAttributes::every_namespace_is_kept_data()
+{
+    QTest::addColumn<bool>("move");
+    QTest::newRow("copy") << false;
+    QTest::newRow("move to another volume") << true;
+}
+
+// Root's copy keeps what only root may read and set: a program's capabilities
+// (security.capability) and trusted.* attributes, as cp -a does.
+void TestFsAttributes::every_namespace_is_kept()
+{
+#ifndef __linux__
+    QSKIP("capabilities and trusted attributes are Linux's");
+#else
+    QFETCH(bool, move);
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("namespaces"));
+    const QString here = work + QStringLiteral("/here");
+    const QString other = work + QStringLiteral("/other");
+    QVERIFY(QDir().mkpath(here));
+    QVERIFY(QDir().mkpath(other));
+    const TestMount here_volume = TestMount::tmpfs(here, "8m");
+    SKIP_UNLESS_MOUNTED(here_volume);
+    const TestMount other_volume = TestMount::tmpfs(other, "8m");
+    SKIP_UNLESS_MOUNTED(other_volume);
+    const QString source = here + QStringLiteral("/server");
+    QVERIFY(write_file(source, "program", 0755));
+    // Version 2 capabilities, effective: cap_net_bind_service permitted.
+    QByteArray caps(20, '\0');
+    caps[3] = 0x02;
+    caps[0] = 0x01;
+    caps[5] = 0x04;
+    if (!set_attribute(source, "security.capability", caps))
+        QSKIP("this volume or this process takes no capabilities");
+    QVERIFY(set_attribute(source, "trusted.origin", "build 7"));
+
+    const QString target = (move ? other : here) + QStringLiteral("/server copy");
+    const FsResult result = move ? move_item(source, target) : copy_item(source, target);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(attribute(target, "security.capability"), caps);
+    QCOMPARE(attribute(target, "trusted.origin"), QByteArray("build 7"));
+    QCOMPARE(mode_of(target), mode_t(0755));
+    QCOMPARE(QFile::exists(source), !move);
+#endif
+}
+
 void TestFsAttributes::refused_acl_never_widens_access_data()
 {
     QTest::addColumn<bool>("move");
@@ -204,7 +251,7 @@ void TestFsAttributes::refused_acl_never_widens_access()
     QCOMPARE(result.failures().at(0).problem, FsResult::Problem::AttributesNotKept);
     QCOMPARE(result.failures().at(1).problem, FsResult::Problem::AclNotKept);
     QCOMPARE(result.message(),
-             QStringLiteral("%1: copied, but its extended attributes could not be kept\n"
+             QStringLiteral("%1: copied, but these extended attributes could not be kept: user.tag\n"
                             "%1: copied, but its access control list could not be kept; "
                             "it has only the permissions that the list gave everyone")
                  .arg(target));

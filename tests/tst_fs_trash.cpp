@@ -220,8 +220,8 @@ void TestFsTrash::longest_names_are_trashed()
     for (const QString &old : before)
         after.removeOne(old);
     QCOMPARE(after.size(), 1);
-    const QSettings info(trash + QStringLiteral("/info/") + after.constFirst(), QSettings::IniFormat);
-    QCOMPARE(info.value(QStringLiteral("Trash Info/Path")).toString(), item);
+    const QByteArray record = read_file(trash + QStringLiteral("/info/") + after.constFirst());
+    QVERIFY2(record.contains("\nPath=" + QUrl::toPercentEncoding(item, "/") + '\n'), record.constData());
     const QString stored = after.constFirst().chopped(int(qstrlen(".trashinfo")));
     QCOMPARE(read_file(trash + QStringLiteral("/files/") + stored), QByteArray("long"));
     if (name.endsWith(QLatin1String(".txt")))
