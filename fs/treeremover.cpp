@@ -87,8 +87,11 @@ public:
         } else if (!S_ISDIR(entry.st.st_mode)) {
             if (remove_entry(parent, leaf.constData(), entry, path))
                 removed();
-        } else if (remove_below(parent, leaf.constData(), entry.st, path)) {
-            if (remove_folder(parent, leaf.constData(), entry.st, path))
+        } else {
+            // Between the check and the opening: remove_below must find the folder checked.
+            if (guarded() && TreeRemover::checked_hook())
+                TreeRemover::checked_hook()(QFile::decodeName(path));
+            if (remove_below(parent, leaf.constData(), entry.st, path) && remove_folder(parent, leaf.constData(), entry.st, path))
                 removed();
         }
         return m_result;

@@ -5,6 +5,7 @@
 #include "support/filetree.h"
 #include "support/testenvironment.h"
 #include "support/testmount.h"
+#include "fs/fsresult.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +54,7 @@ class TestFsRaces : public QObject
 private slots:
     void ancestor_swapped_for_a_link_data();
     void ancestor_swapped_for_a_link();
+    void folder_swapped_before_its_removal_is_reported();
 };
 
 void TestFsRaces::ancestor_swapped_for_a_link_data()
@@ -109,6 +111,44 @@ void TestFsRaces::ancestor_swapped_for_a_link()
         QVERIFY(seen.filter(QStringLiteral("victim.txt")).size() == 2 * depth);
     else
         QCOMPARE(list_tree(victim + QStringLiteral("/moved")), QStringList());
+}
+
+// The removal that ends a move across volumes checks the source folder, then
+// opens it: another folder put in its place in between is reported, not emptied.
+void TestFsRaces::folder_swapped_before_its_removal_is_reported()
+{
+    const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("folderswap"));
+    const QString other = work + QStringLiteral("/other");
+    QVERIFY(QDir().mkpath(other));
+    const TestMount mounted = TestMount::tmpfs(other, "8m");
+    SKIP_UNLESS_MOUNTED(mounted);
+    const QString source = work + QStringLiteral("/album");
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/disc")));
+    QVERIFY(write_file(source + QStringLiteral("/disc/track.flac"), "track"));
+    // What is put in the source's place: a folder of the user's with the same shape.
+    const QString swapped_in = work + QStringLiteral("/mine");
+    QVERIFY(QDir().mkpath(swapped_in + QStringLiteral("/disc")));
+    QVERIFY(write_file(swapped_in + QStringLiteral("/disc/track.flac"), "mine"));
+
+    bool swapped = false;
+    TreeRemover::checked_hook() = [&](const QString &path) {
+        if (swapped || path != source)
+            return;
+        swapped = true;
+        QVERIFY(::rename(native(source).constData(), native(work + QStringLiteral("/album moved")).constData()) == 0);
+        QVERIFY(::rename(native(swapped_in).constData(), native(source).constData()) == 0);
+    };
+    const FsResult result = move_item(source, other + QStringLiteral("/album"));
+    TreeRemover::checked_hook() = nullptr;
+
+    QVERIFY(swapped);
+    QCOMPARE(result.move_state(), FsResult::MoveState::InBothPlaces);
+    QCOMPARE(result.failures().size(), 1);
+    QCOMPARE(result.failures().constFirst().path, source);
+    QCOMPARE(result.failures().constFirst().problem, FsResult::Problem::Replaced);
+    QCOMPARE(read_file(source + QStringLiteral("/disc/track.flac")), QByteArray("mine"));
+    QCOMPARE(read_file(work + QStringLiteral("/album moved/disc/track.flac")), QByteArray("track"));
+    QCOMPARE(read_file(other + QStringLiteral("/album/disc/track.flac")), QByteArray("track"));
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestFsRaces)
