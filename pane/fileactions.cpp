@@ -5,7 +5,6 @@
 #include "fs/fileops.h"
 #include "fs/freename.h"
 #include "fs/localurl.h"
-#include "fs/trash.h"
 #include "fs/visibletext.h"
 #include "views/dropdecision.h"
 #include "views/explorerproxymodel.h"
@@ -300,12 +299,28 @@ void ExplorerPane::delete_selection()
     box.setTextFormat(Qt::PlainText);
     if (box.exec() != QMessageBox::Yes)
         return;
-    for (const QString &path : paths) {
-        const FsResult trashed = move_to_trash(path);
-        if (!trashed.ok())
-            show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
-                     QStringLiteral("Could not move %1 to Trash.\n%2")
-                         .arg(visible_text(path), visible_text(trashed.message())),
-                     this);
-    }
+    // In the background like any long operation, with progress and Cancel; the
+    // items that failed are told in one box at the end.
+    FileOperation operation;
+    operation.kind = FileOperation::Kind::Trash;
+    operation.sources = paths;
+    operation.one_box = true;
+    operation.progress_title = tr("Moving to Trash");
+    FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
+    connect(runner, &FileOperationRunner::finished, this, [this, runner] {
+        constexpr qsizetype shown = 10;
+        QStringList failures;
+        qsizetype failed = 0;
+        for (const FileOperationRunner::Outcome &outcome : runner->outcomes()) {
+            if (outcome.result.ok() || (outcome.result.cancelled() && outcome.result.failures().isEmpty()))
+                continue;
+            if (++failed <= shown)
+                failures.append(QStringLiteral("Could not move %1 to Trash.\n%2")
+                                    .arg(visible_text(outcome.source), visible_text(outcome.result.message())));
+        }
+        if (failed > shown)
+            failures.append(tr("… and %1 more").arg(failed - shown));
+        if (!failures.isEmpty())
+            show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"), failures.join(QStringLiteral("\n\n")), this);
+    });
 }

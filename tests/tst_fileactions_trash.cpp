@@ -6,6 +6,7 @@
 #include "support/paneclipboard.h"
 #include "support/testenvironment.h"
 #include "support/testmount.h"
+#include "views/fileoperationrunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,6 +142,7 @@ void TestFileActionsTrash::yes_moves_to_the_trash()
     const auto seen = answer_next_dialog(QStringLiteral("Yes"));
     pane->delete_selection();
     QVERIFY(seen->answered);
+    QTRY_VERIFY(!FileOperationRunner::any_active());
     QVERIFY(!QFileInfo::exists(path("old.txt")));
     QVERIFY(!QFileInfo::exists(path("old folder")));
     // The desktop's own Trash of this volume, with what it needs to restore the items.
@@ -165,7 +167,7 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     QVERIFY(wait_for_folder_loaded(window->model, path("mounted")));
     QVERIFY(select_in(pane, {path("mounted/first.txt"), path("mounted/second.txt"), path("mounted/third\nline.txt")}));
 
-    // Every box with an OK button: the failures, one per item, not the question.
+    // Every box with an OK button: the failures, all in one, not the question.
     QStringList failures;
     QTimer answerer;
     connect(&answerer, &QTimer::timeout, this, [&failures] {
@@ -180,11 +182,15 @@ void TestFileActionsTrash::failed_move_is_reported_and_the_rest_go_on()
     const auto confirm = answer_next_dialog(QStringLiteral("Yes"));
     pane->delete_selection();
     QVERIFY(confirm->answered);
+    QTRY_VERIFY(!FileOperationRunner::any_active());
+    QTRY_COMPARE(failures.size(), 1);
     // The volume's own Trash would be at its top, which cannot be written.
     const QString why = path("mounted/.Trash-%1: ").arg(::geteuid()) + error_text(EROFS);
-    QCOMPARE(failures, (QStringList{QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/first.txt"), why),
-                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/second.txt"), why),
-                                    QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2").arg(path("mounted/third\\nline.txt"), why)}));
+    QCOMPARE(failures, QStringList{QStringLiteral("Delete Failed|Could not move %1 to Trash.\n%2\n\n"
+                                                  "Could not move %3 to Trash.\n%2\n\n"
+                                                  "Could not move %4 to Trash.\n%2")
+                                       .arg(path("mounted/first.txt"), why, path("mounted/second.txt"),
+                                            path("mounted/third\\nline.txt"))});
     QCOMPARE(read_file(path("volume/first.txt")), QByteArray("1"));
     QCOMPARE(read_file(path("volume/second.txt")), QByteArray("2"));
     QCOMPARE(trashed(), QStringList());

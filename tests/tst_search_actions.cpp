@@ -210,7 +210,7 @@ void TestSearchActions::keys_act_where_the_item_lies()
     const auto question = answer_next_dialog(QStringLiteral("Yes"));
     QTest::keyClick(pane->table, Qt::Key_Delete);
     QVERIFY(question->answered);
-    QVERIFY(!QFileInfo::exists(path("deep/er/found.txt")));
+    QTRY_VERIFY(!QFileInfo::exists(path("deep/er/found.txt")));
     QCOMPARE(read_file(path("found.txt")), QByteArray("decoy"));
 }
 

@@ -16,6 +16,7 @@ struct FileOperation
     {
         Copy,
         Move,
+        Trash, // each item to the Trash of its volume; no destination
     };
 
     Kind kind = Kind::Copy;
@@ -28,6 +29,9 @@ struct FileOperation
     // A source that no longer exists when its turn comes is passed over without
     // a word; otherwise it fails like any other item.
     bool skip_missing = false;
+    // Failures get no box item by item: whoever started the operation reports
+    // them together from the outcomes once it has finished.
+    bool one_box = false;
 
     // The title of the progress dialog shown when the operation runs long.
     QString progress_title;

@@ -3,9 +3,11 @@
 #include "fs/fileops.h"
 #include "fs/freename.h"
 #include "fs/movebatch.h"
+#include "fs/trash.h"
 #include "views/fileoperationprogressdialog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
@@ -280,6 +282,9 @@ void FileOperationRunner::refresh_progress_dialog()
 
 void FileOperationRunner::count()
 {
+    // Items go to the Trash whole, by a rename: only their number counts.
+    if (m_operation.kind == FileOperation::Kind::Trash)
+        return;
     std::vector<WorkCount> counts;
     counts.reserve(size_t(m_operation.sources.size()));
     for (const QString &source : m_operation.sources) {
@@ -355,7 +360,11 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         outcome.result = FsResult::failure(outcome.source, EINVAL);
     } else {
         // Chosen now, after the previous item, whose target then counts as taken.
-        if (batch) {
+        if (m_operation.kind == FileOperation::Kind::Trash) {
+            m_progress.begin_entry(QFile::encodeName(outcome.source));
+            outcome.result = move_to_trash(outcome.source);
+            m_progress.end_entry();
+        } else if (batch) {
             moved.append(index);
             outcome.result =
                 batch->move_into(outcome.source, m_operation.destination, name, m_operation.names, outcome.target);
@@ -372,7 +381,7 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
             report_failure(outcome);
         return false;
     }
-    if (!outcome.result.ok())
+    if (!outcome.result.ok() && !m_operation.one_box)
         report_failure(outcome);
     const std::lock_guard<std::mutex> lock(m_lock);
     return !m_aborted;
