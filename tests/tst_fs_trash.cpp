@@ -221,7 +221,7 @@ void TestFsTrash::longest_names_are_trashed()
         after.removeOne(old);
     QCOMPARE(after.size(), 1);
     const QByteArray record = read_file(trash + QStringLiteral("/info/") + after.constFirst());
-    QVERIFY2(record.contains("\nPath=" + QUrl::toPercentEncoding(item, "/") + '\n'), record.constData());
+    QVERIFY2(record.contains(QByteArray("\nPath=" + QUrl::toPercentEncoding(item, "/") + "\n")), record.constData());
     const QString stored = after.constFirst().chopped(int(qstrlen(".trashinfo")));
     QCOMPARE(read_file(trash + QStringLiteral("/files/") + stored), QByteArray("long"));
     if (name.endsWith(QLatin1String(".txt")))
