@@ -236,7 +236,7 @@ FsResult MoveBatch::rename_or_copy(const QString &source, const QString &target,
         const FsResult undone = TreeRemover(only(made.get(), &CopyRecord::was_made)).remove(built_at);
         copied.add(undone);
         copied.set_move_state(undone.ok() ? FsResult::MoveState::Undone : FsResult::MoveState::PartlyUndone,
-                              source, built_at);
+                              source, undone.ok() ? target : built_at);
     }
     return copied;
 }

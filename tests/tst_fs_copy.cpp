@@ -367,8 +367,14 @@ void TestFsCopy::copy_into_full_volume_leaves_no_half_file()
 void TestFsCopy::copy_never_copies_its_own_copy_data()
 {
     QTest::addColumn<QByteArray>("link"); // planted at proj/x/l
-    QTest::newRow("link into the copy's future place") << QByteArray("../../proj_Copy/x");
-    QTest::newRow("link to the folder above the source") << QByteArray("../..");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<int>("error");
+    // The copy is built under a hidden name and takes its own only when done:
+    // until then a link to its future place leads nowhere.
+    QTest::newRow("link into the copy's future place")
+        << QByteArray("../../proj_Copy/x") << int(FsResult::Problem::System) << ENOENT;
+    QTest::newRow("link to the folder above the source")
+        << QByteArray("../..") << int(FsResult::Problem::LinkCycle) << ELOOP;
 }
 
 // The copy of proj goes to proj_Copy beside it, the name a paste in the same
@@ -377,6 +383,8 @@ void TestFsCopy::copy_never_copies_its_own_copy_data()
 void TestFsCopy::copy_never_copies_its_own_copy()
 {
     QFETCH(QByteArray, link);
+    QFETCH(int, problem);
+    QFETCH(int, error);
     const QString work = TestEnvironment::instance().make_work_dir(QStringLiteral("owncopy"));
     // A small volume of its own, so that a copy that nested on would end soon.
     const TestMount mounted = TestMount::tmpfs(work, "4m,nr_inodes=512");
@@ -391,7 +399,8 @@ void TestFsCopy::copy_never_copies_its_own_copy()
     const FsResult result = copy_item(source, target);
     QCOMPARE(result.failures().size(), 1);
     QCOMPARE(result.failures().first().path, source + QStringLiteral("/x/l"));
-    QCOMPARE(result.failures().first().problem, FsResult::Problem::LinkCycle);
+    QCOMPARE(int(result.failures().first().problem), problem);
+    QCOMPARE(result.failures().first().error, error);
     QCOMPARE(list_tree(target), (QStringList{"x", "x/f.txt"}));
 }
 
