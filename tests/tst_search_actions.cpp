@@ -159,7 +159,7 @@ void TestSearchActions::menu_commands_act_where_the_item_lies()
     } else if (item == QLatin1String("Move to Trash")) {
         QVERIFY(dialog->answered);
         QCOMPARE(dialog->text, QStringLiteral("Are you sure you want to move 'found.txt' to the Trash?"));
-        QVERIFY(!QFileInfo::exists(path(found)));
+        QTRY_VERIFY(!QFileInfo::exists(path(found)));
         const QString trash = TestEnvironment::instance().home() + QStringLiteral("/.local/share/Trash");
         const QSettings info(trash + QStringLiteral("/info/found.txt.trashinfo"), QSettings::IniFormat);
         QCOMPARE(info.value(QStringLiteral("Trash Info/Path")).toString(), path(found));
