@@ -212,7 +212,9 @@ void TestFileOperationRunner::long_operation_shows_progress_and_cancels()
     QCOMPARE(dialog->windowModality(), Qt::NonModal);
     QTRY_COMPARE(dialog->item_text(), QStringLiteral("<img src=x>.bin"));
     QTRY_VERIFY2(dialog->counts_text().startsWith(QStringLiteral("2 of 4 files \u2014 ")), qPrintable(dialog->counts_text()));
-    QVERIFY(QFileInfo::exists(path("dest/<img src=x>.bin"))); // being written
+    // Being written, under a hidden name until it is whole.
+    QVERIFY(QFileInfo::exists(path("dest/.<img src=x>.bin.vantrel-part")));
+    QVERIFY(!QFileInfo::exists(path("dest/<img src=x>.bin")));
 
     const auto buttons = dialog->findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 1);
@@ -224,6 +226,7 @@ void TestFileOperationRunner::long_operation_shows_progress_and_cancels()
              (QStringList{path("dest/one.txt"), path("dest/two.txt")}));
     QCOMPARE(read_file(path("dest/two.txt")), QByteArray("two.txt"));
     QVERIFY(!QFileInfo::exists(path("dest/<img src=x>.bin")));
+    QVERIFY(!QFileInfo::exists(path("dest/.<img src=x>.bin.vantrel-part")));
     QVERIFY(!QFileInfo::exists(path("dest/three.txt")));
     QCOMPARE(QFileInfo(path("<img src=x>.bin")).size(), qint64(24 << 20));
     QTRY_VERIFY(parent->findChildren<FileOperationProgressDialog *>().isEmpty());
