@@ -174,7 +174,9 @@ void TestFileActionsWindow::closing_during_a_paste_stops_it_and_saves()
     QTRY_VERIFY((dialog = window->findChild<FileOperationProgressDialog *>()) && dialog->isVisible());
     QPointer<FileOperationRunner> runner = window->findChild<FileOperationRunner *>();
     QVERIFY(runner && runner->is_running());
-    QVERIFY(QFileInfo::exists(path("to/big.bin")));
+    // Written under its hidden part name until whole.
+    QVERIFY(QFileInfo::exists(path("to/.big.bin.vantrel-part")));
+    QVERIFY(!QFileInfo::exists(path("to/big.bin")));
     // What would swallow the close button's click.
     QVERIFY(!QGuiApplication::modalWindow());
 
