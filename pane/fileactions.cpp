@@ -12,6 +12,7 @@
 #include "views/fileoperationrunner.h"
 #include "views/filetableview.h"
 #include "views/shownselection.h"
+#include "views/undostack.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -177,6 +178,7 @@ void ExplorerPane::paste_selection()
     const qsizetype count = operation.sources.size();
 
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
+    UndoStack::record_when_finished(runner, cut ? UndoKind::Move : UndoKind::Copy, this);
     connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, count](const QStringList &arrived) {
         if (cut && all_handled(runner->outcomes(), count))
             clear_cut(urls);
@@ -226,6 +228,10 @@ void ExplorerPane::create_new_folder()
                  QStringLiteral("Could not create folder:\n") + result.message(), this);
         return;
     }
+    UndoItem made;
+    made.now = path;
+    if (stamp_path(path, made.left) == 0)
+        UndoStack::record(this, {UndoKind::NewFolder, {made}});
     QTimer::singleShot(settle_ms, this, [this, path] { select_and_edit_file(path); });
 }
 
@@ -259,12 +265,18 @@ void ExplorerPane::delete_selection()
     box.setTextFormat(Qt::PlainText);
     if (box.exec() != QMessageBox::Yes)
         return;
+    UndoRecord undo{UndoKind::Trash, {}};
     for (const QString &path : paths) {
-        const FsResult trashed = move_to_trash(path);
+        TrashedItem where;
+        const FsResult trashed = move_to_trash(path, &where);
+        UndoItem item{where.path, path, where.info, {}};
+        if (trashed.ok() && stamp_path(where.path, item.left) == 0)
+            undo.items.append(item);
         if (!trashed.ok())
             show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
                      QStringLiteral("Could not move %1 to Trash.\n%2")
                          .arg(visible_text(path), visible_text(trashed.message())),
                      this);
     }
+    UndoStack::record(this, std::move(undo));
 }

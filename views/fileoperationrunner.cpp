@@ -3,6 +3,7 @@
 #include "fs/fileops.h"
 #include "fs/freename.h"
 #include "fs/movebatch.h"
+#include "fs/undostep.h"
 #include "views/fileoperationprogressdialog.h"
 
 #include <QCoreApplication>
@@ -350,7 +351,9 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         return true;
     }
     const QString name = last_component(outcome.source);
-    if (name.isEmpty()) {
+    if (m_operation.act) {
+        outcome.result = m_operation.act(index, outcome.target, &m_progress);
+    } else if (name.isEmpty()) {
         // The root has no name to give a copy.
         outcome.result = FsResult::failure(outcome.source, EINVAL);
     } else {
@@ -365,10 +368,12 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         }
     }
     outcome.arrived = content_arrived(outcome.result);
+    if (outcome.arrived && !m_operation.act)
+        outcome.has_left = stamp_path(outcome.target, outcome.left) == 0;
     record(outcome);
     if (outcome.result.cancelled())
         return false;
-    if (!outcome.result.ok())
+    if (!outcome.result.ok() && !m_operation.failures_at_end)
         report_failure(outcome);
     const std::lock_guard<std::mutex> lock(m_lock);
     return !m_aborted;
@@ -391,7 +396,7 @@ void FileOperationRunner::finish_moves(MoveBatch &batch, const QList<int> &moved
             kept.arrived = content_arrived(kept.result);
             outcome = kept;
         }
-        if (failed_now && !outcome.result.cancelled())
+        if (failed_now && !outcome.result.cancelled() && !m_operation.failures_at_end)
             report_failure(outcome);
     }
 }
