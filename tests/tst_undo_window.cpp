@@ -72,11 +72,10 @@ void TestUndoWindow::cleanup()
 
 void TestUndoWindow::show_window_focused_on(ExplorerPane *pane)
 {
-    if (!window->isVisible()) {
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
+    // Again each time: a menu that closed may have left no window active.
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     pane->active_view()->setFocus();
     QTRY_VERIFY(pane->active_view()->hasFocus());
 }
