@@ -15,6 +15,11 @@ struct UndoItem
     QString before;  // where it was before; empty for a copy or a new folder
     QString info;    // a trashed item's record in the Trash's info folder (Linux)
     EntryStamp left; // the entry the operation left at `now`
+    // The entry at `before` just before the operation, where it was taken: an
+    // earlier operation's item that it still matched is the same item, and once
+    // this one is undone, that one is still what its own operation left.
+    EntryStamp was;
+    bool has_was = false;
 };
 
 enum class UndoKind

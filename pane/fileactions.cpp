@@ -269,7 +269,10 @@ void ExplorerPane::delete_selection()
     for (const QString &path : paths) {
         TrashedItem where;
         const FsResult trashed = move_to_trash(path, &where);
-        UndoItem item{where.path, path, where.info, {}};
+        UndoItem item;
+        item.now = where.path;
+        item.before = path;
+        item.info = where.info;
         if (trashed.ok() && stamp_path(where.path, item.left) == 0)
             undo.items.append(item);
         if (!trashed.ok())

@@ -124,7 +124,9 @@ void TestFsUndo::take_back()
         QCOMPARE(where.path, trash_folder() + QStringLiteral("/files/a.txt"));
         QCOMPARE(where.info, trash_folder() + QStringLiteral("/info/a.txt.trashinfo"));
         QVERIFY(QFileInfo::exists(where.info));
-        item = {where.path, original, where.info, {}};
+        item.now = where.path;
+        item.before = original;
+        item.info = where.info;
         break;
     }
     }
@@ -212,7 +214,10 @@ void TestFsUndo::trash_round_trip_leaves_no_record()
 
     TrashedItem where;
     QVERIFY(move_to_trash(folder, &where).ok());
-    UndoItem item{where.path, folder, where.info, {}};
+    UndoItem item;
+    item.now = where.path;
+    item.before = folder;
+    item.info = where.info;
     QCOMPARE(stamp_path(item.now, item.left), 0);
     const FsResult result = Undoer(UndoKind::Trash).take_back(item);
     QVERIFY2(result.ok(), qPrintable(result.message()));

@@ -127,7 +127,7 @@ void TestUndoWindow::moved_items_come_back_from_the_other_pane()
 
 void TestUndoWindow::undos_in_a_row_take_back_operations_in_turn()
 {
-    // A copy to the other pane, then a new folder there.
+    // A copy to the other pane, the copy renamed there, then a new folder there.
     show_window_focused_on(left);
     QVERIFY(select_in(left, {path("Projects/a.txt")}));
     {
@@ -136,27 +136,45 @@ void TestUndoWindow::undos_in_a_row_take_back_operations_in_turn()
         QTRY_VERIFY(!FileOperationRunner::any_active());
     }
     QCOMPARE(undo_item_of(left), QStringLiteral("Undo Copy of 1 Item"));
+    right->set_view_mode(QStringLiteral("list"));
+    QTRY_VERIFY(select_in(right, {path("right/a.txt")}));
     show_window_focused_on(right);
-    right->create_new_folder();
+    right->active_view()->setCurrentIndex(right->active_view()->selectionModel()->selectedRows().value(0));
+    QTest::keyClick(right->active_view(), Qt::Key_F2);
     QLineEdit *editor = nullptr;
     QTRY_VERIFY((editor = right->active_view()->findChild<QLineEdit *>()) && editor->isVisible());
+    editor->setText(QStringLiteral("renamed.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(entries("right"), QStringList{"renamed.txt"});
+    QCOMPARE(undo_item_of(right), QStringLiteral("Undo Rename"));
+    right->create_new_folder();
+    QTRY_VERIFY((editor = right->active_view()->findChild<QLineEdit *>()) && editor->isVisible());
     QTest::keyClick(editor, Qt::Key_Escape);
-    QCOMPARE(entries("right"), (QStringList{"a.txt", "New Folder"}));
+    QCOMPARE(entries("right"), (QStringList{"New Folder", "renamed.txt"}));
     QCOMPARE(undo_item_of(right), QStringLiteral("Undo New Folder"));
 
     press_undo_in(right);
-    QCOMPARE(entries("right"), QStringList{"a.txt"});
+    QCOMPARE(entries("right"), QStringList{"renamed.txt"});
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Removed the new folder 'New Folder'"));
+    QCOMPARE(undo_item_of(right), QStringLiteral("Undo Rename"));
+
+    press_undo_in(right);
+    QCOMPARE(entries("right"), QStringList{"a.txt"});
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Renamed 'renamed.txt' back to 'a.txt'"));
     QCOMPARE(undo_item_of(right), QStringLiteral("Undo Copy of 1 Item"));
 
+    // The rename and its undo left the copy as it was made: it goes too.
+    DialogWatch boxes({});
     press_undo_in(left);
     QCOMPARE(entries("right"), QStringList());
     QCOMPARE(entries("Projects"), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(boxes.shown.isEmpty());
     // The copy went to the Trash, not away for good.
     const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash/files/a.txt");
     const QString data_trash = QFile::decodeName(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash/files/a.txt");
     QVERIFY(QFileInfo::exists(trash) || QFileInfo::exists(data_trash));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Moved the copy 'a.txt' to the Trash"));
+    QCOMPARE(undo_item_of(left), QStringLiteral("Undo (off)"));
 }
 
 void TestUndoWindow::an_item_changed_since_stays_and_is_named()

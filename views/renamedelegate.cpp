@@ -110,11 +110,12 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     }
     const QString path = files->filePath(proxy->mapToFileSystem(index));
     const QString new_name = line->text();
+    UndoItem item;
+    item.has_was = stamp_path(path, item.was) == 0;
     const RenameResult result = rename_item(path, new_name);
     if (result.ok()) {
         if (new_name != QFileInfo(path).fileName()) {
             const QString renamed_path = QFileInfo(path).path() + QLatin1Char('/') + new_name;
-            UndoItem item;
             item.now = renamed_path;
             item.before = path;
             if (stamp_path(renamed_path, item.left) == 0)

@@ -1,5 +1,6 @@
 #include "views/undostack.h"
 
+#include "fs/fileidentity.h"
 #include "fs/visibletext.h"
 #include "views/fileoperation.h"
 #include "views/fileoperationrunner.h"
@@ -243,14 +244,36 @@ void UndoStack::undo(QWidget *parent)
     });
 }
 
+void UndoStack::renew_earlier(const UndoItem &item)
+{
+    if (!item.has_was)
+        return;
+    EntryStamp back;
+    bool stamped = false;
+    for (UndoRecord &earlier : m_records) {
+        for (UndoItem &other : earlier.items) {
+            if (other.now != item.before || !Undoer::still_left(earlier.kind, other.left, item.was))
+                continue;
+            if (!stamped && stamp_path(item.before, back) != 0)
+                return;
+            stamped = true;
+            if (FileIdentity::of(back.st) == FileIdentity::of(item.left.st))
+                other.left = back;
+        }
+    }
+}
+
 void UndoStack::finish_undo(const UndoRecord &record, const QList<FsResult> &results, QWidget *parent)
 {
     QList<const UndoItem *> done;
     QStringList stayed;
     for (qsizetype i = 0; i < results.size() && i < record.items.size(); ++i) {
         const FsResult &result = results.at(i);
-        if (result.ok())
+        if (result.ok()) {
             done.append(&record.items.at(i));
+            if (record.kind != UndoKind::NewFolder && record.kind != UndoKind::Copy)
+                renew_earlier(record.items.at(i));
+        }
         else if (!result.cancelled())
             stayed.append(why_it_stays(record.kind, record.items.at(i), result));
     }

@@ -55,6 +55,10 @@ signals:
 
 private:
     void finish_undo(const UndoRecord &record, const QList<FsResult> &results, QWidget *parent);
+    // An item put back where an earlier operation left it is, once more, what
+    // that operation left, if it was so when it was taken away: its stamp there
+    // is renewed, since the renames on the way moved its change time.
+    void renew_earlier(const UndoItem &item);
 
     QList<UndoRecord> m_records;
 };
