@@ -7,6 +7,7 @@
 #include "views/fileiconprovider.h"
 #include "views/fileoperationrunner.h"
 #include "views/filesystemmodel.h"
+#include "views/undostack.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -19,6 +20,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// How long the status bar tells what an undo did.
+constexpr int undo_message_ms = 10000;
+
+} // namespace
 
 Vantrel::Vantrel()
     : QMainWindow(nullptr)
@@ -86,6 +94,9 @@ Vantrel::Vantrel()
     search_status = new QLabel(status_bar);
     search_status->setTextFormat(Qt::PlainText);
     status_bar->addWidget(search_status, 1);
+    // One Undo for the window: both panes' operations, latest first.
+    connect(new UndoStack(this), &UndoStack::undone, status_bar,
+            [this](const QString &text) { status_bar->showMessage(text, undo_message_ms); });
 
     active_pane = pane_left;
 

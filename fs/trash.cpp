@@ -171,7 +171,8 @@ QByteArray trash_info(const QString &path)
 // Puts the entry `leaf` of `folder` into the Trash under a name free in both
 // its files and info folders, the record first, so that the desktop can always
 // tell where it came from.
-FsResult put_in(const TrashFolder &trash, int folder, const QByteArray &leaf, const QString &path)
+FsResult put_in(const TrashFolder &trash, int folder, const QByteArray &leaf, const QString &path,
+                TrashedItem *where)
 {
     const QString stored_path = trash.top.isEmpty() ? path : path.mid(trash.top == QLatin1String("/") ? 1 : trash.top.size() + 1);
     const QByteArray record = trash_info(stored_path);
@@ -202,8 +203,13 @@ FsResult put_in(const TrashFolder &trash, int folder, const QByteArray &leaf, co
                                                                                                          : errno;
             }
         }
-        if (error == 0)
+        if (error == 0) {
+            if (where) {
+                where->path = trash.path + QStringLiteral("/files/") + QFile::decodeName(candidate);
+                where->info = trash.path + QStringLiteral("/info/") + QFile::decodeName(info_name);
+            }
             return FsResult();
+        }
         ::unlinkat(trash.info.get(), info_name.constData(), 0);
         if (error != EEXIST)
             return FsResult::failure(error == EIO || error == ENOSPC ? trash.path : path, error);
@@ -214,12 +220,16 @@ FsResult put_in(const TrashFolder &trash, int folder, const QByteArray &leaf, co
 } // namespace
 #endif
 
-FsResult move_to_trash(const QString &path)
+FsResult move_to_trash(const QString &path, TrashedItem *where)
 {
 #ifdef __APPLE__
     // The Finder's own Trash, with its Put Back.
-    if (QFile::moveToTrash(path))
+    QString in_trash;
+    if (QFile::moveToTrash(path, &in_trash)) {
+        if (where)
+            *where = {in_trash, QString()};
         return FsResult();
+    }
     return FsResult::failure(path, errno != 0 ? errno : EIO);
 #else
     if (!path_is_unambiguous(path))
@@ -257,7 +267,7 @@ FsResult move_to_trash(const QString &path)
     if (home_known && home_st.st_dev == item.st_dev) {
         if (home_error != 0)
             return FsResult::failure(failed, home_error); // the Trash for it, and it cannot be used
-        const FsResult put = put_in(trash, folder.get(), leaf, absolute);
+        const FsResult put = put_in(trash, folder.get(), leaf, absolute, where);
         // EXDEV: another mount of the same volume, which has a Trash of its own.
         if (put.ok() || put.failures().constFirst().error != EXDEV)
             return put;
@@ -266,6 +276,6 @@ FsResult move_to_trash(const QString &path)
     if (const int error = volume_trash(folder.get(), folder_path, own, failed))
         return FsResult::failure(failed, error);
     // Recorded relative to the volume's top, which is found without links.
-    return put_in(own, folder.get(), leaf, absolute);
+    return put_in(own, folder.get(), leaf, absolute, where);
 #endif
 }

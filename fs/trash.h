@@ -8,4 +8,12 @@
 // on Linux the freedesktop Trash of the item's own volume. Where no usable Trash
 // can be reached it fails, says why, and leaves the item where it is; it never
 // deletes.
-FsResult move_to_trash(const QString &path);
+//
+// `where`, if given, learns where the item went, for putting it back: its path
+// in the Trash and, on Linux, its record in the Trash's info folder.
+struct TrashedItem
+{
+    QString path;
+    QString info;
+};
+FsResult move_to_trash(const QString &path, TrashedItem *where = nullptr);

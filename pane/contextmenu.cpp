@@ -6,6 +6,7 @@
 #include "views/filelistview.h"
 #include "views/filetableview.h"
 #include "views/shownselection.h"
+#include "views/undostack.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -49,6 +50,14 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
 
     // Built anew for every request, with no parent: it lives only while shown.
     QMenu menu;
+    // Over the view's empty space, Undo comes first.
+    QAction *undo = nullptr;
+    if (!view->indexAt(pos).isValid()) {
+        const UndoStack *stack = UndoStack::of(this);
+        undo = menu.addAction(stack ? stack->undo_text() : tr("Undo"));
+        undo->setEnabled(stack && stack->can_undo());
+        menu.addSeparator();
+    }
     QAction *new_folder = menu.addAction(QStringLiteral("New Folder"));
     menu.addSeparator();
     QAction *switch_view = menu.addAction(view_switch_text());
@@ -79,7 +88,9 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
 
     const QAction *chosen = menu.exec(view->viewport()->mapToGlobal(pos));
     // The menu has closed: whatever was chosen runs now, outside its event loop.
-    if (chosen == new_folder) {
+    if (undo && chosen == undo) {
+        undo_last();
+    } else if (chosen == new_folder) {
         create_new_folder();
     } else if (chosen == switch_view) {
         emit view_mode_toggle_requested();

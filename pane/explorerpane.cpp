@@ -186,7 +186,10 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     rename_act = new QAction(QStringLiteral("Rename"), this);
     rename_act->setShortcut(QKeySequence(Qt::Key_F2));
     connect(rename_act, &QAction::triggered, this, &ExplorerPane::trigger_rename);
-    for (QAction *action : {copy_act, paste_act, delete_act, rename_act}) {
+    undo_act = new QAction(tr("Undo"), this);
+    undo_act->setShortcut(QKeySequence::Undo);
+    connect(undo_act, &QAction::triggered, this, &ExplorerPane::undo_last);
+    for (QAction *action : {copy_act, paste_act, delete_act, rename_act, undo_act}) {
         // Both panes carry the same keys: a window-wide context would make every
         // press ambiguous in dual view, so a key acts on the pane holding the focus.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -97,6 +97,8 @@ public:
     void select_and_edit_file(const QString &path);
     // Asks, then moves the selected items to the Trash.
     void delete_selection();
+    // Takes back the window's latest file operation (pane/undo.cpp).
+    void undo_last();
 
     // The menu of the views, at a position in the viewport of the view that asked.
     void open_context_menu(const QPoint &pos);
@@ -159,6 +161,7 @@ public:
     QAction *paste_act;
     QAction *delete_act;
     QAction *rename_act;
+    QAction *undo_act;
 
     // Notices the shown folder vanishing or a volume coming or going over it.
     FolderWatch *folder_watch;

@@ -11,6 +11,7 @@
 #include "views/fileoperationrunner.h"
 #include "views/filetableview.h"
 #include "views/shownselection.h"
+#include "views/undostack.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -212,6 +213,7 @@ void ExplorerPane::paste_selection()
         return;
 
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
+    UndoStack::record_when_finished(runner, cut ? UndoKind::Move : UndoKind::Copy, this);
     connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, already_there](const QStringList &arrived) {
         if (cut) {
             const QList<FileOperationRunner::Outcome> outcomes = runner->outcomes();
@@ -266,6 +268,10 @@ void ExplorerPane::create_new_folder()
                  QStringLiteral("Could not create folder:\n") + result.message(), this);
         return;
     }
+    UndoItem made;
+    made.now = path;
+    if (stamp_path(path, made.left) == 0)
+        UndoStack::record(this, {UndoKind::NewFolder, {made}});
     QTimer::singleShot(settle_ms, this, [this, path] { select_and_edit_file(path); });
 }
 
@@ -307,6 +313,7 @@ void ExplorerPane::delete_selection()
     operation.one_box = true;
     operation.progress_title = tr("Moving to Trash");
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
+    UndoStack::record_when_finished(runner, UndoKind::Trash, this);
     connect(runner, &FileOperationRunner::finished, this, [this, runner] {
         constexpr qsizetype shown = 10;
         QStringList failures;

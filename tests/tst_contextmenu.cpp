@@ -144,6 +144,9 @@ void TestContextMenu::items_follow_selection_and_clipboard()
     else
         QGuiApplication::clipboard()->setText(QStringLiteral("just text"));
 
+    // Over the view's empty space the menu begins with Undo, greyed with nothing to undo.
+    if (!pane->active_view()->indexAt(QPoint(5, 5)).isValid())
+        items = QStringList{QStringLiteral("Undo (off)"), QStringLiteral("-")} + items;
     const auto seen = right_click();
     QVERIFY(seen->answered);
     QCOMPARE(seen->items, items);

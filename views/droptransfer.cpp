@@ -4,6 +4,7 @@
 #include "fs/visibletext.h"
 #include "views/fileoperation.h"
 #include "views/fileoperationrunner.h"
+#include "views/undostack.h"
 
 FileOperationRunner *transfer_dropped_items(QWidget *parent, DropOperation operation, const QStringList &sources,
                                             const QString &destination)
@@ -21,5 +22,7 @@ FileOperationRunner *transfer_dropped_items(QWidget *parent, DropOperation opera
         return QStringLiteral("Could not %1 %2:\n%3")
             .arg(move ? QStringLiteral("move") : QStringLiteral("copy"), visible_text(source), result.message());
     };
-    return FileOperationRunner::start(std::move(work), parent);
+    FileOperationRunner *runner = FileOperationRunner::start(std::move(work), parent);
+    UndoStack::record_when_finished(runner, move ? UndoKind::Move : UndoKind::Copy, parent);
+    return runner;
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class FsProgress;
+
 // One copy or move of an ordered list of items into one folder, and the texts
 // its user reads: what a FileOperationRunner carries out.
 struct FileOperation
@@ -39,4 +41,8 @@ struct FileOperation
     // item's source path and result.
     QString error_title = QStringLiteral("Error");
     std::function<QString(const QString &source, const FsResult &result)> error_text;
+
+    // Where set, the work done on each item in place of the copy or move: given
+    // the item's index, it does it and says where the item went.
+    std::function<FsResult(int index, QString &target, FsProgress *progress)> act;
 };

@@ -4,6 +4,7 @@
 #include "fs/freename.h"
 #include "fs/movebatch.h"
 #include "fs/trash.h"
+#include "fs/undostep.h"
 #include "views/fileoperationprogressdialog.h"
 
 #include <QCoreApplication>
@@ -355,14 +356,19 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         return true;
     }
     const QString name = last_component(outcome.source);
-    if (name.isEmpty()) {
+    if (m_operation.act) {
+        outcome.result = m_operation.act(index, outcome.target, &m_progress);
+    } else if (name.isEmpty()) {
         // The root has no name to give a copy.
         outcome.result = FsResult::failure(outcome.source, EINVAL);
     } else {
         // Chosen now, after the previous item, whose target then counts as taken.
         if (m_operation.kind == FileOperation::Kind::Trash) {
             m_progress.begin_entry(QFile::encodeName(outcome.source));
-            outcome.result = move_to_trash(outcome.source);
+            TrashedItem where;
+            outcome.result = move_to_trash(outcome.source, &where);
+            outcome.target = where.path;
+            outcome.trash_info = where.info;
             m_progress.end_entry();
         } else if (batch) {
             moved.append(index);
@@ -374,6 +380,8 @@ bool FileOperationRunner::handle_item(int index, MoveBatch *batch, QList<int> &m
         }
     }
     outcome.arrived = content_arrived(outcome.result);
+    if (outcome.arrived && !m_operation.act)
+        outcome.has_left = stamp_path(outcome.target, outcome.left) == 0;
     record(outcome);
     if (outcome.result.cancelled()) {
         // What the cancel could not take away again looks finished: said, not hidden.
@@ -404,7 +412,7 @@ void FileOperationRunner::finish_moves(MoveBatch &batch, const QList<int> &moved
             kept.arrived = content_arrived(kept.result);
             outcome = kept;
         }
-        if (failed_now && !outcome.result.cancelled())
+        if (failed_now && !outcome.result.cancelled() && !m_operation.one_box)
             report_failure(outcome);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/entrystamp.h"
 #include "fs/fsprogress.h"
 #include "fs/fsresult.h"
 #include "fs/workcount.h"
@@ -53,6 +54,12 @@ public:
         // The item's content is whole at the target: a success, or a copy whose
         // permissions or times could not be kept (its box still tells so).
         bool arrived = false;
+        // The entry the item left at its target, just after it arrived there:
+        // what an undo may take back.
+        EntryStamp left;
+        bool has_left = false;
+        // For an item moved to the Trash: its record there (target is its path there).
+        QString trash_info;
     };
 
     // Queues the operation; it starts at once unless another one runs. Boxes

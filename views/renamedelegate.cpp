@@ -4,6 +4,7 @@
 #include "fs/rename.h"
 #include "settings/uithemesource.h"
 #include "views/explorerproxymodel.h"
+#include "views/undostack.h"
 
 #include <QApplication>
 #include <QCache>
@@ -109,10 +110,18 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     }
     const QString path = files->filePath(proxy->mapToFileSystem(index));
     const QString new_name = line->text();
+    UndoItem item;
+    item.has_was = stamp_path(path, item.was) == 0;
     const RenameResult result = rename_item(path, new_name);
     if (result.ok()) {
-        if (new_name != QFileInfo(path).fileName())
-            emit renamed(QFileInfo(path).path() + QLatin1Char('/') + new_name);
+        if (new_name != QFileInfo(path).fileName()) {
+            const QString renamed_path = QFileInfo(path).path() + QLatin1Char('/') + new_name;
+            item.now = renamed_path;
+            item.before = path;
+            if (stamp_path(renamed_path, item.left) == 0)
+                UndoStack::record(editor, {UndoKind::Rename, {item}});
+            emit renamed(renamed_path);
+        }
         return;
     }
     // The box waits until the view has closed the editor: shown from here, its
