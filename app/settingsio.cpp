@@ -44,6 +44,8 @@ void Vantrel::load_settings()
     const bool dual = stored_dual();
     const int input_size = dual ? input_font_size_dual : input_font_size_single;
 
+    // Before the panes navigate, so that no folder is listed with the wrong entries.
+    set_show_hidden(settings->value(K::show_hidden_files, K::default_show_hidden_files).toBool());
     for (ExplorerPane *pane : {pane_left, pane_right}) {
         apply_appearance(pane, input_size);
         pane->proxy_model->setHideExtensions(hide_extensions_state);
@@ -152,6 +154,7 @@ void Vantrel::save_settings()
     settings->setValue(K::view_index, pane_left->view_stack->currentIndex());
     settings->setValue(K::active_pane,
                        active_pane == pane_left ? QStringLiteral("left") : QStringLiteral("right"));
+    settings->setValue(K::show_hidden_files, show_hidden_state);
     pane_left->save_state(settings, K::pane_left_group, dual);
     pane_right->save_state(settings, K::pane_right_group, dual);
 }

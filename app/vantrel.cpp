@@ -74,7 +74,9 @@ Vantrel::Vantrel()
     icon_provider = std::make_unique<FileIconProvider>();
     model->setIconProvider(icon_provider.get());
     model->setRootPath(QDir::rootPath());
-    model->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // Hidden entries too: the panes' proxies leave them out, but keep a hidden
+    // folder shown when it is the pane's folder or above it.
+    model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     model->setReadOnly(false);
 
     pane_splitter = new QSplitter(Qt::Horizontal, central);
@@ -99,6 +101,7 @@ Vantrel::Vantrel()
             [this](const QString &text) { status_bar->showMessage(text, undo_message_ms); });
 
     active_pane = pane_left;
+    create_show_hidden_action();
 
     load_settings();
     update_active_style();
@@ -129,6 +132,7 @@ ExplorerPane *Vantrel::create_pane(bool active)
             update_nav_buttons();
     });
     connect(pane, &ExplorerPane::view_mode_toggle_requested, this, &Vantrel::toggle_view_mode);
+    connect(pane, &ExplorerPane::show_hidden_requested, this, &Vantrel::set_show_hidden);
     connect(pane, &ExplorerPane::search_status_changed, this, &Vantrel::show_search_status);
     return pane;
 }

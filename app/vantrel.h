@@ -64,6 +64,9 @@ public:
     // Takes new font parameters, stores the five font keys and applies them.
     void update_font_settings(const FontParams &params, int input_size);
     void update_extensions(bool hide);
+    // Shows hidden entries in both panes' views and trees, or leaves them out
+    // (app/hiddenfiles.cpp).
+    void set_show_hidden(bool show);
     UiTheme current_ui_colors() const override;
 
     // Whether the right pane is shown (or will be once the window is).
@@ -88,6 +91,7 @@ public:
     QStringList available_themes;
     int input_font_size_single = 13;
     int input_font_size_dual = 11;
+    bool show_hidden_state = false;
 
     QToolBar *toolbar = nullptr;
     QAction *back_act = nullptr;
@@ -100,6 +104,8 @@ public:
     QAction *view_act = nullptr;
     QAction *settings_act = nullptr;
     QAction *about_act = nullptr;
+    // Checkable, with its key: Ctrl+H, on macOS ⌘⇧.
+    QAction *show_hidden_act = nullptr;
 
     QFileSystemModel *model = nullptr;
     QSplitter *pane_splitter = nullptr;
@@ -118,6 +124,7 @@ private:
     ExplorerPane *status_pane = nullptr; // whose search the status bar tells of
 
     ExplorerPane *create_pane(bool active);
+    void create_show_hidden_action();
     // Whether the store asks for dual view, and for the right pane active in it.
     bool stored_dual() const;
     bool stored_right_active() const;

@@ -339,7 +339,7 @@ double load_model_alone(const QString &dir, int count, QElapsedTimer &clock)
     FileSystemModel model;
     model.setIconProvider(&icons);
     model.setRootPath(QDir::rootPath());
-    model.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
+    model.setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     model.setReadOnly(false);
     model.setOption(QFileSystemModel::DontWatchForChanges);
     QEventLoop loop;

@@ -61,6 +61,12 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
     QAction *new_folder = menu.addAction(QStringLiteral("New Folder"));
     menu.addSeparator();
     QAction *switch_view = menu.addAction(view_switch_text());
+    QAction *show_hidden = nullptr;
+    if (!view->indexAt(pos).isValid()) {
+        show_hidden = menu.addAction(tr("Show Hidden Files"));
+        show_hidden->setCheckable(true);
+        show_hidden->setChecked(shows_hidden());
+    }
     menu.addSeparator();
     QAction *open = menu.addAction(first_is_folder ? QStringLiteral("Open Folder") : QStringLiteral("Open"));
     open->setEnabled(has_selection);
@@ -94,6 +100,8 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
         create_new_folder();
     } else if (chosen == switch_view) {
         emit view_mode_toggle_requested();
+    } else if (show_hidden && chosen == show_hidden) {
+        emit show_hidden_requested(show_hidden->isChecked());
     } else if (chosen == open && !first_path.isEmpty()) {
         if (first_is_folder)
             navigate(first_path);

@@ -100,6 +100,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     tree->setModel(tree_proxy);
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QDir::rootPath();
+    // Kept in the tree while hidden entries are left out: on macOS /Volumes is hidden.
+    tree_proxy->setKeptSourceIndexes({model->index(tree_root)});
     tree->setRootIndex(tree_proxy->mapFromFileSystem(model->index(tree_root)));
     // Through the header: the tree's own hideColumn lays all its rows out again
     // at once for each column, where the header's change waits for the next layout.

@@ -120,6 +120,10 @@ public:
     // Whether the views show recursive-search results rather than a folder.
     bool shows_search_results() const;
 
+    // Whether the views and the tree show hidden entries (pane/hiddenentries.cpp).
+    void set_show_hidden(bool show);
+    bool shows_hidden() const;
+
     // Stores the table header, the inner splitter and the folder under a settings
     // group; is_dual changes nothing stored.
     void save_state(QSettings *settings, const QString &group, bool is_dual) const;
@@ -178,6 +182,8 @@ signals:
     void navigated(ExplorerPane *pane);
     // The pane's menu asks for the next view mode in both panes.
     void view_mode_toggle_requested();
+    // The pane's menu asks for hidden entries to be shown, or left out, in both panes.
+    void show_hidden_requested(bool show);
     // How the recursive search shown goes, for the window's status bar: "Searching…
     // N found", then "N found" or "No matches"; empty once no results are shown.
     void search_status_changed(ExplorerPane *pane, const QString &text);

@@ -40,15 +40,6 @@ QString absolute_clean_path(const QString &raw_path)
     return path;
 }
 
-bool lies_in_hidden_folder(const QString &path)
-{
-    for (QString p = path; p != QDir::rootPath() && !p.isEmpty(); p = QFileInfo(p).absolutePath()) {
-        if (QFileInfo(p).isHidden())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void ExplorerPane::leave_search()
@@ -66,13 +57,11 @@ void ExplorerPane::leave_search()
 bool ExplorerPane::navigate(const QString &raw_path)
 {
     const QString path = absolute_clean_path(raw_path);
-    if (!QFileInfo::exists(path))
+    // A file is no folder to show: it is refused as a path that does not exist is.
+    if (!QFileInfo(path).isDir())
         return false;
-    // The model lists no hidden entries: a view rooted there would fall back to the
-    // model's top and show "/" as its one item. Asked first, the model would even
-    // list the hidden folder in its parent from then on.
-    const bool hidden = !(model->filter() & QDir::Hidden) && lies_in_hidden_folder(path);
-    QModelIndex source_index = hidden ? QModelIndex() : model->index(path);
+    QModelIndex source_index = model->index(path);
+    // Unlisted, the views would fall back to the model's top, whose one item is "/".
     if (!source_index.isValid()) {
         path_input->setText(current_path);
         return false;
@@ -90,6 +79,8 @@ bool ExplorerPane::navigate(const QString &raw_path)
     current_path = path;
     path_input->setText(path);
 
+    // The tree shows the way down to the folder, hidden or not, below its own root.
+    tree_proxy->setKeptSourceIndexes({tree_proxy->mapToFileSystem(tree->rootIndex()), source_index});
     const QModelIndex tree_index = tree_proxy->mapFromFileSystem(source_index);
     if (tree_index.isValid()) {
         tree->setCurrentIndex(tree_index);

@@ -26,6 +26,8 @@ inline const QString pane_splitter = QStringLiteral("paneSplitter");
 inline const QString dual_visible = QStringLiteral("dualVisible");
 inline const QString view_index = QStringLiteral("viewIndex");
 inline const QString active_pane = QStringLiteral("activePane");
+// Whether both panes show hidden entries.
+inline const QString show_hidden_files = QStringLiteral("showHiddenFiles");
 
 inline const QString pane_left_group = QStringLiteral("PaneLeft");
 inline const QString pane_right_group = QStringLiteral("PaneRight");
@@ -44,5 +46,6 @@ constexpr int default_font_size = 13;
 constexpr int default_view_index = 1;
 constexpr bool default_dual_visible = false;
 inline const QString default_active_pane = QStringLiteral("left");
+constexpr bool default_show_hidden_files = false;
 
 } // namespace SettingsKeys

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTreeView>
 
 // What the address field does with the texts users type: where the pane ends up,
 // what its views show, and what the next start opens from another working folder.
@@ -25,11 +26,15 @@ private slots:
     void cleanup();
     void typed_text_data();
     void typed_text();
-    void refused_hidden_folder_stays_unlisted();
+    void hidden_folders_open_data();
+    void hidden_folders_open();
 
 private:
     // "<base>" and "<home>" at the start of a text stand for those folders.
     QString expand(const QString &text) const;
+    // The pane shows the folder: field, views rooted at it with its contents and
+    // never a "/" item, and the tree's current item.
+    static void verify_shows(ExplorerPane *pane, const QString &folder);
 
     QString base;
     QString start;
@@ -39,9 +44,18 @@ private:
 void TestAddressField::initTestCase()
 {
     base = TestEnvironment::instance().make_work_dir(QStringLiteral("typed"));
-    for (const char *name : {"A", "B", "sp ", ".hidden/x"})
+    for (const char *name : {"A", "B", "sp ", ".hidden/x", ".hidden/.inner"})
         QVERIFY(QDir(base).mkpath(QLatin1String(name)));
     QVERIFY(QDir(QDir::homePath()).mkpath(QStringLiteral("x")));
+    // Each hidden folder opened holds something to show.
+    const QStringList filled{base + QStringLiteral("/.hidden/x"), base + QStringLiteral("/.hidden/.inner"),
+                             QDir::homePath() + QStringLiteral("/.config/app"),
+                             QDir::homePath() + QStringLiteral("/.local/share/Trash/files")};
+    for (const QString &folder : filled) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile seen(folder + QStringLiteral("/seen.txt"));
+        QVERIFY(seen.open(QIODevice::WriteOnly));
+    }
     QFile file(base + QStringLiteral("/A/file.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     start = base + QStringLiteral("/B");
@@ -69,16 +83,14 @@ void TestAddressField::typed_text_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("hidden folder") << "<base>/.hidden" << "<start>" << "<start>";
-    QTest::newRow("folder inside a hidden one") << "<base>/.hidden/x" << "<start>" << "<start>";
-    QTest::newRow("hidden folder of home, typed with ~") << "~/.config" << "<start>" << "<start>";
     QTest::newRow("parent of the root") << "/.." << "/" << "/";
     QTest::newRow("through the parent of the root") << "/../tmp" << "/tmp" << "/tmp";
     QTest::newRow("relative") << "A" << "<base>/A" << "<base>/A";
     QTest::newRow("relative with dot steps") << "./A/../A" << "<base>/A" << "<base>/A";
     QTest::newRow("home") << "~" << "<home>" << "<home>";
     QTest::newRow("in home") << "~/x" << "<home>/x" << "<home>/x";
-    QTest::newRow("a file") << "<base>/A/file.txt" << "<base>/A/file.txt" << "<base>/A/file.txt";
+    // Refused as a path that does not exist is: no file becomes the pane's folder.
+    QTest::newRow("a file") << "<base>/A/file.txt" << "<start>" << "<base>/A/file.txt";
     QTest::newRow("trailing spaces") << "<base>/A  " << "<base>/A" << "<base>/A";
     QTest::newRow("relative with spaces around") << " A " << "<base>/A" << "<base>/A";
     QTest::newRow("name ending in a space") << "sp " << "<base>/sp " << "<base>/sp ";
@@ -138,25 +150,85 @@ void TestAddressField::typed_text()
     QCOMPARE(again.pane_left->current_path, shown);
 }
 
-// Typing a hidden folder must not make the model list it from then on.
-void TestAddressField::refused_hidden_folder_stays_unlisted()
+void TestAddressField::verify_shows(ExplorerPane *pane, const QString &folder)
 {
-    TestEnvironment::clear_settings();
-    Vantrel window;
-    ExplorerPane *pane = window.pane_left;
-    pane->navigate(start);
-    pane->path_input->setText(base + QStringLiteral("/.hidden/x"));
-    QTest::keyClick(pane->path_input, Qt::Key_Return);
-    QCOMPARE(pane->current_path, start);
+    QCOMPARE(pane->current_path, folder);
+    QCOMPARE(pane->path_input->text(), folder);
+    QVERIFY(wait_for_folder_loaded(pane->model, folder));
+    const QDir::Filters listed = QDir::AllEntries | QDir::NoDotAndDotDot;
+    QStringList expected = QDir(folder).entryList(listed, QDir::Name);
+    expected.sort();
+    for (QAbstractItemView *view : pane->views()) {
+        const QModelIndex root = view->rootIndex();
+        QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(root)), folder);
+        QStringList names;
+        for (int row = 0; row < pane->proxy_model->rowCount(root); ++row)
+            names << pane->proxy_model->index(row, 0, root).data().toString();
+        names.sort();
+        QCOMPARE(names, expected);
+    }
+    QCOMPARE(pane->model->filePath(pane->tree_proxy->mapToFileSystem(pane->tree->currentIndex())), folder);
+}
 
-    pane->navigate(base);
-    QVERIFY(wait_for_folder_loaded(pane->model, base));
-    QStringList names;
-    const QModelIndex root = pane->table->rootIndex();
-    for (int row = 0; row < pane->proxy_model->rowCount(root); ++row)
-        names << pane->proxy_model->index(row, 0, root).data().toString();
-    names.sort();
-    QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("sp ")}));
+void TestAddressField::hidden_folders_open_data()
+{
+    // `typed` in the field; `top` the hidden folder nearest the root, which its
+    // parent's listing keeps leaving out.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("top");
+    QTest::newRow("hidden folder of home") << "~/.config" << "<home>/.config" << "<home>/.config";
+    QTest::newRow("folder inside it") << "~/.config/app" << "<home>/.config/app" << "<home>/.config";
+    QTest::newRow("hidden inside hidden") << "<base>/.hidden/.inner" << "<base>/.hidden/.inner"
+                                          << "<base>/.hidden";
+    QTest::newRow("the Trash's files") << "~/.local/share/Trash/files" << "<home>/.local/share/Trash/files"
+                                       << "<home>/.local";
+}
+
+// A hidden folder typed opens with its contents; Back and the next start come
+// back to it, and its parent still leaves it out.
+void TestAddressField::hidden_folders_open()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    QFETCH(QString, top);
+    typed = expand(typed);
+    folder = expand(folder);
+    top = expand(top);
+
+    TestEnvironment::clear_settings();
+    auto *window = new Vantrel();
+    ExplorerPane *pane = window->pane_left;
+    pane->navigate(start);
+    pane->path_input->setText(typed);
+    QTest::keyClick(pane->path_input, Qt::Key_Return);
+    verify_shows(pane, folder);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString parent = QFileInfo(top).absolutePath();
+    pane->navigate(parent);
+    QVERIFY(wait_for_folder_loaded(pane->model, parent));
+    QVERIFY(QFileInfo::exists(top));
+    const QModelIndex listed = pane->proxy_model->mapFromFileSystem(pane->model->index(top));
+    QVERIFY2(!listed.isValid(), "the parent lists the hidden folder");
+    QVERIFY(!pane->tree_proxy->mapFromFileSystem(pane->model->index(top)).isValid());
+
+    pane->go_back();
+    verify_shows(pane, folder);
+    // After the home folder of the start.
+    QCOMPARE(pane->history, (QStringList{QDir::homePath(), start, folder, parent}));
+    QCOMPARE(pane->history_index, 2);
+
+    window->close();
+    delete window;
+    {
+        QSettings store(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
+        QCOMPARE(store.value(QStringLiteral("PaneLeft/currentPath")).toString(), folder);
+        store.setValue(QStringLiteral("alwaysLoadHome"), false);
+    }
+    Vantrel again;
+    verify_shows(again.pane_left, folder);
 }
 
 VANTREL_TEST_MAIN(TestAddressField)

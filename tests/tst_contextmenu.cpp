@@ -93,9 +93,14 @@ void TestContextMenu::items_follow_selection_and_clipboard_data()
     QTest::addColumn<QStringList>("items");
 
     const QString on_table = QStringLiteral("Switch to Matrix View");
+    // The lists lay their items out with room around them: the click there is on
+    // empty space, whose menu also switches hidden files.
     const auto menu = [](const QString &view_switch, const QString &open, bool selected, bool paste, bool rename) {
         const QString off = QStringLiteral(" (off)");
-        return QStringList{QStringLiteral("New Folder"), QStringLiteral("-"), view_switch, QStringLiteral("-"),
+        const QStringList view_items = view_switch == QLatin1String("Switch to Matrix View")
+            ? QStringList{view_switch}
+            : QStringList{view_switch, QStringLiteral("Show Hidden Files")};
+        return QStringList{QStringLiteral("New Folder"), QStringLiteral("-")} + view_items + QStringList{QStringLiteral("-"),
                            selected ? open : open + off, QStringLiteral("-"),
                            selected ? QStringLiteral("Copy") : QStringLiteral("Copy") + off,
                            paste ? QStringLiteral("Paste") : QStringLiteral("Paste") + off,

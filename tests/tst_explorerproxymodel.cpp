@@ -81,6 +81,8 @@ void TestExplorerProxyModel::hidden_extension_names()
 
     ExplorerProxyModel proxy;
     proxy.setSourceModel(&model);
+    // Dot-names show only with hidden files shown.
+    proxy.setShowHidden(true);
     // A full invalidate drops proxy indexes; a persistent one follows the item.
     const QPersistentModelIndex item = proxy.mapFromFileSystem(model.index(path));
     QVERIFY(item.isValid());

@@ -28,7 +28,7 @@ private slots:
     void cleanup();
     void typed_path_is_cleaned();
     void missing_path_changes_nothing();
-    void file_path_becomes_current();
+    void file_path_is_refused();
     void views_and_tree_follow_folder();
     void history_sequences_data();
     void history_sequences();
@@ -96,19 +96,18 @@ void TestNavigation::missing_path_changes_nothing()
     }
 }
 
-void TestNavigation::file_path_becomes_current()
+// A file is no folder to show: refused as a path that does not exist is.
+void TestNavigation::file_path_is_refused()
 {
-    pane->navigate(folder(QStringLiteral("B")));
+    const QString b = folder(QStringLiteral("B"));
+    pane->navigate(b);
+    const QStringList history = pane->history;
     const QString file = folder(QStringLiteral("A/file.txt"));
-    pane->navigate(file);
-    QCOMPARE(pane->current_path, file);
-    QCOMPARE(pane->path_input->text(), file);
-    QCOMPARE(pane->history.last(), file);
-    // The tree holds folders only, so nothing there is current; the views show the
-    // file's (empty) children.
-    QVERIFY(!pane->tree->currentIndex().isValid()
-            || pane->model->filePath(pane->tree_proxy->mapToFileSystem(pane->tree->currentIndex())) != file);
-    QCOMPARE(pane->proxy_model->rowCount(pane->table->rootIndex()), 0);
+    QVERIFY(!pane->navigate(file));
+    QCOMPARE(pane->current_path, b);
+    QCOMPARE(pane->path_input->text(), b);
+    QCOMPARE(pane->history, history);
+    QCOMPARE(pane->model->filePath(pane->proxy_model->mapToFileSystem(pane->table->rootIndex())), b);
 }
 
 void TestNavigation::views_and_tree_follow_folder()

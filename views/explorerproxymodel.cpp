@@ -1,12 +1,15 @@
 #include "views/explorerproxymodel.h"
 
 #include "fs/filename.h"
+#include "fs/hiddenentry.h"
 #include "fs/namekey.h"
 #include "fs/visibletext.h"
 #include "views/filesortkey.h"
 #include "views/foldersortmodel.h"
 
 #include <QFileSystemModel>
+
+#include <algorithm>
 
 ExplorerProxyModel::ExplorerProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -34,6 +37,7 @@ void ExplorerProxyModel::connect_source()
 {
     _root_source_index = QPersistentModelIndex();
     root_chain.clear();
+    kept_chain.clear();
     if (folder_order) {
         folder_order->setSourceModel(fs_model);
         QSortFilterProxyModel::setSourceModel(folder_order);
@@ -84,25 +88,86 @@ void ExplorerProxyModel::setFoldersOnly(bool only)
     invalidateFilter();
 }
 
+void ExplorerProxyModel::setShowHidden(bool show)
+{
+    if (show == show_hidden)
+        return;
+    show_hidden = show;
+    invalidateFilter();
+}
+
+void ExplorerProxyModel::setKeptSourceIndexes(const QModelIndexList &indexes)
+{
+    QList<KeptLink> chain;
+    const auto holds = [](const QList<KeptLink> &links, const QModelIndex &index) {
+        return std::any_of(links.cbegin(), links.cend(), [&](const KeptLink &link) { return link.index == index; });
+    };
+    for (const QModelIndex &index : indexes) {
+        for (QModelIndex i = folder_order ? folder_order->mapFromSource(index) : index; i.isValid(); i = i.parent()) {
+            if (!holds(chain, i))
+                chain.append({QPersistentModelIndex(i), QPersistentModelIndex(i.parent())});
+        }
+    }
+    // Filtering again visits every row this proxy holds, in the tree the whole of
+    // a huge folder shown: only worth it when a folder that comes into the chain or
+    // leaves it would not pass on its own, as a hidden one would not.
+    const auto changes_rows = [&](const QList<KeptLink> &links, const QList<KeptLink> &others) {
+        for (const KeptLink &link : links) {
+            if (link.index.isValid() && !holds(others, link.index)
+                && !accepts(link.index.row(), link.parent, false))
+                return true;
+        }
+        return false;
+    };
+    const bool refilter = changes_rows(chain, kept_chain) || changes_rows(kept_chain, chain);
+    kept_chain = chain;
+    if (refilter)
+        invalidateFilter();
+}
+
 bool ExplorerProxyModel::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+{
+    return accepts(source_row, source_parent, true);
+}
+
+bool ExplorerProxyModel::accepts(int source_row, const QModelIndex &source_parent, bool with_kept) const
 {
     const bool rooted = _root_source_index.isValid();
     // The current folder's own rows are never part of its chain of ancestors, and
     // they are the only rows the views show: the only ones the name test is for.
     const bool in_current_folder = rooted && source_parent == _root_source_index;
     const auto item = [&] { return sourceModel()->index(source_row, 0, source_parent); };
-    if (rooted && !in_current_folder) {
-        const QModelIndex index = item();
-        for (const QPersistentModelIndex &link : root_chain) {
-            if (link == index)
+    if (rooted && !in_current_folder && root_chain.contains(item()))
+        return true;
+    if (with_kept) {
+        for (const KeptLink &link : kept_chain) {
+            if (link.index.row() == source_row && link.parent == source_parent && link.index.isValid())
                 return true;
         }
     }
     if (folders_only && fs_model && !fs_model->isDir(to_file_system(item())))
         return false;
+    if (!show_hidden && is_hidden_row(source_row, source_parent))
+        return false;
     if (rooted && !in_current_folder)
         return true;
     return name_passes(source_row, source_parent);
+}
+
+// By the name the folder order already holds where there is one: a look at its
+// first character is all most rows cost.
+bool ExplorerProxyModel::is_hidden_row(int source_row, const QModelIndex &source_parent) const
+{
+    if (!fs_model)
+        return false;
+    const auto file_system_item = [&] {
+        return to_file_system(sourceModel()->index(source_row, 0, source_parent));
+    };
+    const QString *known = folder_order ? folder_order->name_at(source_row, source_parent) : nullptr;
+    QString read;
+    if (!known)
+        read = fs_model->fileName(file_system_item());
+    return is_hidden_entry(known ? *known : read, [&] { return fs_model->fileInfo(file_system_item()); });
 }
 
 // The search sets its pattern in name-key form (fs/namekey.h); names are keyed

@@ -9,8 +9,9 @@ class FolderSortModel;
 class QFileSystemModel;
 
 // Roots, filters and relabels the shared file-system model for one pane: the current
-// folder and its ancestors always pass, the tree can keep folders only, and names
-// can be shown without their extension.
+// folder and its ancestors always pass, the tree can keep folders only, hidden
+// entries are left out until they are asked for, and names can be shown without
+// their extension.
 //
 // Sorting compares names without regard to case and with digit runs by value, sizes
 // by bytes and dates by time. A proxy given an order of its own (the views') keeps
@@ -38,6 +39,13 @@ public:
     void setRootSourceIndex(const QModelIndex &index);
     void setHideExtensions(bool hide);
     void setFoldersOnly(bool folders_only);
+    // Whether hidden entries (fs/hiddenentry.h) pass; the folders kept below, the
+    // root and their ancestors pass either way.
+    void setShowHidden(bool show);
+    // Source indexes that, with their ancestors, pass every filter, as the root does:
+    // the tree keeps the folder shown and its own root there. Nothing else of the
+    // root's rules applies to them.
+    void setKeptSourceIndexes(const QModelIndexList &indexes);
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -45,6 +53,7 @@ public:
 
     bool hide_extensions = false;
     bool folders_only = false;
+    bool show_hidden = false;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
@@ -55,10 +64,21 @@ private:
     QPersistentModelIndex _root_source_index;
     // The root and its ancestors, bottom up, so that each row costs no parent() walk.
     QList<QPersistentModelIndex> root_chain;
+    // The kept indexes and their ancestors, as indexes of the direct source, each
+    // with its parent: a row is matched by its row and parent, which costs the
+    // source no look-up of the row's item.
+    struct KeptLink
+    {
+        QPersistentModelIndex index;
+        QPersistentModelIndex parent;
+    };
+    QList<KeptLink> kept_chain;
     QPointer<QFileSystemModel> fs_model;
     FolderSortModel *folder_order = nullptr;
 
     void connect_source();
+    bool accepts(int source_row, const QModelIndex &source_parent, bool with_kept) const;
+    bool is_hidden_row(int source_row, const QModelIndex &source_parent) const;
     bool name_passes(int source_row, const QModelIndex &source_parent) const;
     QModelIndex to_file_system(const QModelIndex &direct_source_index) const;
 };

@@ -21,6 +21,8 @@ void poll(std::shared_ptr<MenuSeen> seen, QString item_text, QDeadlineTimer dead
                 continue;
             }
             seen->items.append(action->isEnabled() ? action->text() : action->text() + QStringLiteral(" (off)"));
+            if (action->isChecked())
+                seen->checked.append(action->text());
             if (!chosen && action->isEnabled() && !item_text.isEmpty() && action->text() == item_text)
                 chosen = action;
         }

@@ -11,6 +11,8 @@ struct MenuSeen
 {
     bool answered = false;
     QStringList items;
+    // The texts of the items that were checked.
+    QStringList checked;
     bool has_parent = false;
 };
 
