@@ -2,6 +2,7 @@
 
 #include "app/warmup.h"
 #include "pane/explorerpane.h"
+#include "pane/statusline.h"
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
 #include "views/fileiconprovider.h"
@@ -86,6 +87,10 @@ Vantrel::Vantrel()
     search_status = new QLabel(status_bar);
     search_status->setTextFormat(Qt::PlainText);
     status_bar->addWidget(search_status, 1);
+    // Permanent: a passing message shows beside it rather than over it.
+    pane_status = new QLabel(status_bar);
+    pane_status->setTextFormat(Qt::PlainText);
+    status_bar->addPermanentWidget(pane_status);
 
     active_pane = pane_left;
 
@@ -119,6 +124,10 @@ ExplorerPane *Vantrel::create_pane(bool active)
     });
     connect(pane, &ExplorerPane::view_mode_toggle_requested, this, &Vantrel::toggle_view_mode);
     connect(pane, &ExplorerPane::search_status_changed, this, &Vantrel::show_search_status);
+    connect(pane->status_line, &StatusLine::changed, this, [this, pane](const QString &text) {
+        if (pane == active_pane && pane_status)
+            pane_status->setText(text);
+    });
     return pane;
 }
 
@@ -140,6 +149,8 @@ void Vantrel::set_active_pane(ExplorerPane *pane)
     if (pane == active_pane)
         return;
     active_pane = pane;
+    if (pane_status)
+        pane_status->setText(pane->status_line->text());
     update_active_style();
     update_nav_buttons();
     update_theme(current_theme);

@@ -38,6 +38,8 @@ public:
     void setRootSourceIndex(const QModelIndex &index);
     void setHideExtensions(bool hide);
     void setFoldersOnly(bool folders_only);
+    // Folders before files in every sort order.
+    void setFoldersFirst(bool first);
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -45,6 +47,7 @@ public:
 
     bool hide_extensions = false;
     bool folders_only = false;
+    bool folders_first = false;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;

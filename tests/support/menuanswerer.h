@@ -12,6 +12,8 @@ struct MenuSeen
     bool answered = false;
     QStringList items;
     bool has_parent = false;
+    // Each item's tooltip, where the menu shows tooltips; empty otherwise.
+    QStringList tool_tips;
 };
 
 // Answers the next popup menu: chooses the enabled item with the given text as
