@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QItemSelection>
 #include <QLineEdit>
+#include <QListView>
 
 void ExplorerPane::copy_paths()
 {
@@ -42,17 +43,20 @@ int ExplorerPane::select_matching(const QString &pattern)
     QAbstractItemModel *shown = view->model();
     const QModelIndex root = view->rootIndex();
     const SearchFilter filter = search_filter_for(pattern);
-    const int columns = shown->columnCount(root);
+    // A whole row in the table; a list shows one column of the model.
+    auto *list = qobject_cast<QListView *>(view);
+    const int first_column = list ? list->modelColumn() : 0;
+    const int last_column = list ? first_column : shown->columnCount(root) - 1;
     QItemSelection matches;
     QModelIndex first;
     int count = 0;
     for (int row = 0, rows = shown->rowCount(root); row < rows; ++row) {
-        const QModelIndex item = shown->index(row, 0, root);
+        const QModelIndex item = shown->index(row, first_column, root);
         // The full name: a hidden extension still counts, as it does for the filter.
         const QString name = QFileInfo(get_path_from_index(item)).fileName();
         if (name.isEmpty() || !search_filter_matches(filter, name))
             continue;
-        matches.select(item, shown->index(row, columns - 1, root));
+        matches.select(item, shown->index(row, last_column, root));
         ++count;
         if (!first.isValid())
             first = item;

@@ -189,6 +189,10 @@ void TestFolderSizes::size_column_shows_totals_on_request()
     QCOMPARE(pane->folder_totals->text_for(path("photos")), QStringLiteral("1.5 kB"));
 
     // Refresh forgets them.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     QTRY_VERIFY(pane->folder_totals->empty());
 }

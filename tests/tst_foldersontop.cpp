@@ -188,22 +188,32 @@ void TestFoldersOnTop::stored_and_restored()
 
 void TestFoldersOnTop::search_results_too()
 {
+    // The search finds names that contain its text.
+    const QString found = path("found");
+    QVERIFY(QDir(found).mkpath(QStringLiteral("q-B")));
+    QVERIFY(QDir(found).mkpath(QStringLiteral("q-m")));
+    QVERIFY(write_file(found + QStringLiteral("/q-a.txt"), QByteArray(10, 'a')));
+    QVERIFY(write_file(found + QStringLiteral("/q-z.txt"), QByteArray(5000, 'z')));
+    QVERIFY(write_file(found + QStringLiteral("/q-k.zip"), QByteArray(100, 'k')));
     window = new Vantrel();
     ExplorerPane *pane = window->pane_left;
-    pane->navigate(work);
-    QVERIFY(wait_for_folder_loaded(window->model, work));
+    pane->navigate(found);
+    QVERIFY(wait_for_folder_loaded(window->model, found));
     window->update_folders_on_top(true);
     pane->set_view_mode(QStringLiteral("list"));
     pane->recursive_check->setChecked(true);
-    pane->search_input->setText(QStringLiteral("*"));
+    pane->search_input->setText(QStringLiteral("q-"));
     pane->search_timer->stop();
     pane->apply_search_filter();
     QTRY_VERIFY_WITH_TIMEOUT(pane->search_feed->is_done(), 20000);
     QTRY_COMPARE(pane->table->model()->rowCount(), 5);
     sort_by(pane, 1, Qt::DescendingOrder);
-    QCOMPARE(shown_order(pane), (QStringList{"m", "B", "z.txt", "k.zip", "a.txt"}));
+    QCOMPARE(shown_order(pane), (QStringList{"q-m", "q-B", "q-z.txt", "q-k.zip", "q-a.txt"}));
     sort_by(pane, 0, Qt::AscendingOrder);
-    QCOMPARE(shown_order(pane), (QStringList{"B", "m", "a.txt", "k.zip", "z.txt"}));
+    QCOMPARE(shown_order(pane), (QStringList{"q-B", "q-m", "q-a.txt", "q-k.zip", "q-z.txt"}));
+    // Off again: the names' own order.
+    window->update_folders_on_top(false);
+    QCOMPARE(shown_order(pane), (QStringList{"q-a.txt", "q-B", "q-k.zip", "q-m", "q-z.txt"}));
 }
 
 VANTREL_TEST_MAIN(TestFoldersOnTop)

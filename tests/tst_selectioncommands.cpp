@@ -260,6 +260,10 @@ void TestSelectionCommands::select_matching_asks_from_menu_and_key()
 
     // The next time it offers the pattern used last; Escape changes nothing.
     const auto again = type_into_next_input(QString());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    pane->active_view()->setFocus();
+    QTRY_VERIFY(pane->active_view()->hasFocus());
     QTest::keyClick(pane->active_view(), Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(again->answered);
     QCOMPARE(again->initial, QStringLiteral("*.PNG"));
@@ -292,11 +296,12 @@ void TestSelectionCommands::terminal_opens_in_the_folder_shown()
     const auto seen = answer_next_menu(QStringLiteral("Open Terminal Here"));
     pane->open_context_menu(QPoint(5, 5));
     QVERIFY(seen->answered);
-    QTRY_VERIFY(QFile::exists(started));
-    QFile file(started);
-    QTRY_VERIFY(file.open(QIODevice::ReadOnly) && file.size() > 0);
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines, QStringList{path("folder")} + arguments);
+    const auto written = [this] {
+        QFile file(started);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    QTRY_COMPARE(written(), QStringList{path("folder")} + arguments);
 }
 
 void TestSelectionCommands::terminal_missing_greys_the_item()

@@ -178,7 +178,9 @@ void TestSettingsDialog::look()
         auto *form = dialog->findChild<QFormLayout *>();
         QVERIFY(form);
         for (int row = 0; row < form->rowCount(); ++row) {
-            auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            // A row may have no label at all: a second check box under "General:".
+            QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+            auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
             labels << (label ? label->text() : QString());
         }
         const QList<QAbstractButton *> texts = {dialog->color_btn, dialog->bold_check, dialog->italic_check,

@@ -10,7 +10,9 @@
 #include "support/testmount.h"
 #include "views/explorerproxymodel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFileSystemModel>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
