@@ -4,6 +4,7 @@
 
 #include "app/resourcepath.h"
 #include "pane/explorerpane.h"
+#include "pane/recursivesearchproxymodel.h"
 #include "settings/settingsdialog.h"
 #include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
@@ -63,6 +64,8 @@ void Vantrel::open_settings()
     connect(&dialog, &SettingsDialog::font_changed, this, &Vantrel::update_font_settings);
     connect(&dialog, &SettingsDialog::hide_extensions_changed, this, &Vantrel::update_extensions);
     connect(&dialog, &SettingsDialog::always_load_home_changed, this, [this](bool always) { always_load_home = always; });
+    dialog.set_folders_on_top(keep_folders_on_top);
+    connect(&dialog, &SettingsDialog::folders_on_top_changed, this, &Vantrel::update_folders_on_top);
     dialog.exec();
 }
 
@@ -88,4 +91,17 @@ void Vantrel::update_extensions(bool hide)
     hide_extensions_state = hide;
     pane_left->proxy_model->setHideExtensions(hide);
     pane_right->proxy_model->setHideExtensions(hide);
+}
+
+void Vantrel::set_folders_on_top(ExplorerPane *pane, bool on_top)
+{
+    pane->proxy_model->setFoldersFirst(on_top);
+    pane->search_proxy->setFoldersFirst(on_top);
+}
+
+void Vantrel::update_folders_on_top(bool on_top)
+{
+    keep_folders_on_top = on_top;
+    set_folders_on_top(pane_left, on_top);
+    set_folders_on_top(pane_right, on_top);
 }

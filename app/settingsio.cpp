@@ -49,6 +49,7 @@ void Vantrel::load_settings()
     for (ExplorerPane *pane : {pane_left, pane_right}) {
         apply_appearance(pane, input_size);
         pane->proxy_model->setHideExtensions(hide_extensions_state);
+        set_folders_on_top(pane, keep_folders_on_top);
         pane->view_stack->setCurrentIndex(view_index);
     }
 
@@ -93,6 +94,7 @@ void Vantrel::load_appearance()
     current_icon_size = stored_int(settings, K::icon_size, K::default_icon_size);
     hide_extensions_state = settings->value(K::hide_extensions, K::default_hide_extensions).toBool();
     always_load_home = settings->value(K::always_load_home, K::default_always_load_home).toBool();
+    keep_folders_on_top = settings->value(K::keep_folders_on_top, K::default_keep_folders_on_top).toBool();
 
     font_params.family = settings->value(K::font_family, font_params.family).toString();
     font_params.size = stored_int(settings, K::font_size, font_params.size);
@@ -145,6 +147,7 @@ void Vantrel::save_settings()
     settings->setValue(K::icon_size, current_icon_size);
     settings->setValue(K::hide_extensions, hide_extensions_state);
     settings->setValue(K::always_load_home, always_load_home);
+    settings->setValue(K::keep_folders_on_top, keep_folders_on_top);
     store_font_settings();
     settings->setValue(K::input_font_size_single, input_font_size_single);
     settings->setValue(K::input_font_size_dual, input_font_size_dual);

@@ -2,6 +2,7 @@
 
 #include "app/warmup.h"
 #include "pane/explorerpane.h"
+#include "pane/statusline.h"
 #include "settings/settingskeys.h"
 #include "settings/windowstylesheet.h"
 #include "views/fileiconprovider.h"
@@ -99,6 +100,10 @@ Vantrel::Vantrel()
     // One Undo for the window: both panes' operations, latest first.
     connect(new UndoStack(this), &UndoStack::undone, status_bar,
             [this](const QString &text) { status_bar->showMessage(text, undo_message_ms); });
+    // Permanent: a passing message shows beside it rather than over it.
+    pane_status = new QLabel(status_bar);
+    pane_status->setTextFormat(Qt::PlainText);
+    status_bar->addPermanentWidget(pane_status);
 
     active_pane = pane_left;
     create_show_hidden_action();
@@ -134,6 +139,10 @@ ExplorerPane *Vantrel::create_pane(bool active)
     connect(pane, &ExplorerPane::view_mode_toggle_requested, this, &Vantrel::toggle_view_mode);
     connect(pane, &ExplorerPane::show_hidden_requested, this, &Vantrel::set_show_hidden);
     connect(pane, &ExplorerPane::search_status_changed, this, &Vantrel::show_search_status);
+    connect(pane->status_line, &StatusLine::changed, this, [this, pane](const QString &text) {
+        if (pane == active_pane && pane_status)
+            pane_status->setText(text);
+    });
     return pane;
 }
 
@@ -155,6 +164,8 @@ void Vantrel::set_active_pane(ExplorerPane *pane)
     if (pane == active_pane)
         return;
     active_pane = pane;
+    if (pane_status)
+        pane_status->setText(pane->status_line->text());
     update_active_style();
     update_nav_buttons();
     update_theme(current_theme);

@@ -67,6 +67,8 @@ public:
     // Shows hidden entries in both panes' views and trees, or leaves them out
     // (app/hiddenfiles.cpp).
     void set_show_hidden(bool show);
+    // Folders before files in every order of every view of both panes.
+    void update_folders_on_top(bool on_top);
     UiTheme current_ui_colors() const override;
 
     // Whether the right pane is shown (or will be once the window is).
@@ -85,6 +87,7 @@ public:
     bool hide_extensions_state = false;
     QString current_theme;
     bool always_load_home = false;
+    bool keep_folders_on_top = false;
     UiThemeTable ui_themes;
     QString current_ui_theme;
     FontParams font_params;
@@ -113,6 +116,7 @@ public:
     ExplorerPane *pane_right = nullptr;
     QStatusBar *status_bar = nullptr;
     QLabel *search_status = nullptr; // in the status bar: how a recursive search goes
+    QLabel *pane_status = nullptr;   // in the status bar, to the right: the active pane's items and space
     ExplorerPane *active_pane = nullptr;
     QSettings *settings = nullptr;
 
@@ -132,6 +136,7 @@ private:
     void show_search_status(ExplorerPane *from, const QString &text);
     // The icon size and the five font fields, with this input field size.
     void apply_appearance(ExplorerPane *pane, int input_size);
+    static void set_folders_on_top(ExplorerPane *pane, bool on_top);
     // The input field size for the present view: dual or single.
     int current_input_size() const;
     // Writes every key the close stores, pane groups last.

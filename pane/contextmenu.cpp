@@ -2,6 +2,7 @@
 #include "pane/explorerpane.h"
 
 #include "pane/propertiesdialog.h"
+#include "pane/terminal.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
@@ -71,8 +72,15 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
     QAction *open = menu.addAction(first_is_folder ? QStringLiteral("Open Folder") : QStringLiteral("Open"));
     open->setEnabled(has_selection);
     menu.addSeparator();
+    QAction *cut = menu.addAction(tr("Cut"));
+    cut->setEnabled(has_selection);
     QAction *copy = menu.addAction(QStringLiteral("Copy"));
     copy->setEnabled(has_selection);
+    QAction *copy_path = menu.addAction(tr("Copy Path"));
+    copy_path->setEnabled(has_selection);
+    // The Size column that shows the totals is the table's.
+    QAction *calculate_size = menu.addAction(tr("Calculate Size"));
+    calculate_size->setEnabled(!selected_folders().isEmpty());
     QAction *paste = menu.addAction(QStringLiteral("Paste"));
     paste->setEnabled(can_paste);
     const bool dual = other_pane() != nullptr;
@@ -88,6 +96,16 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
     menu.addSeparator();
     QAction *trash = menu.addAction(QStringLiteral("Move to Trash"));
     trash->setEnabled(has_selection);
+    menu.addSeparator();
+    QAction *select_matching_act = menu.addAction(tr("Select Matching…"));
+    // Search results have no folder of their own to open a terminal in.
+    const TerminalCommand terminal = find_terminal();
+    QAction *terminal_act = menu.addAction(tr("Open Terminal Here"));
+    terminal_act->setEnabled(terminal.found() && !shows_search_results());
+    if (!terminal.found()) {
+        terminal_act->setToolTip(terminal.missing_reason);
+        menu.setToolTipsVisible(true);
+    }
     menu.addSeparator();
     QAction *properties = menu.addAction(QStringLiteral("Properties"));
     properties->setEnabled(has_selection);
@@ -107,8 +125,14 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
             navigate(first_path);
         else
             QDesktopServices::openUrl(QUrl::fromLocalFile(first_path));
+    } else if (chosen == cut) {
+        cut_selection();
     } else if (chosen == copy) {
         copy_selection();
+    } else if (chosen == copy_path) {
+        copy_paths();
+    } else if (chosen == calculate_size) {
+        calculate_folder_sizes();
     } else if (chosen == paste) {
         paste_selection();
     } else if (chosen == copy_other) {
@@ -119,6 +143,10 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
         trigger_rename();
     } else if (chosen == trash) {
         delete_selection();
+    } else if (chosen == select_matching_act) {
+        select_matching();
+    } else if (chosen == terminal_act) {
+        open_terminal_here();
     } else if (chosen == properties && !first_path.isEmpty()) {
         PropertiesDialog dialog(first_path, this);
         dialog.exec();

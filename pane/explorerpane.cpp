@@ -5,12 +5,15 @@
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
 #include "pane/searchresultsmodel.h"
+#include "pane/statusline.h"
 #include "settings/colourcontrast.h"
 #include "settings/uithemesource.h"
 #include "settings/windowstylesheet.h"
 #include "views/explorerproxymodel.h"
 #include "views/filelistview.h"
 #include "views/filetableview.h"
+#include "views/foldertreeview.h"
+#include "views/foldertotals.h"
 #include "views/renamedelegate.h"
 
 #include <QAction>
@@ -96,7 +99,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     // another parent polishes it and everything below it again, the costliest part
     // of a start. The splitter takes its children in the order they are created.
 
-    tree = new QTreeView(splitter);
+    tree = new FolderTreeView(splitter);
     tree->setModel(tree_proxy);
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QDir::rootPath();
@@ -123,6 +126,10 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     table = new FileTableView(view_stack);
     table->setModel(proxy_model);
     rename_delegate = new RenameDelegate(table);
+    // The other columns of a cut item fade with its name.
+    table->setItemDelegate(new CutFadeDelegate(table));
+    folder_totals = new FolderTotals(this);
+    table->setItemDelegateForColumn(1, new FolderSizeDelegate(folder_totals, table));
     table->setItemDelegateForColumn(0, rename_delegate);
     // A double-click opens the item; an editor opened after it would take the next keys typed.
     table->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -233,6 +240,9 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     updating_history = false;
 
     apply_view_settings(icon_size);
+    status_line = new StatusLine(this);
+    // Totals belong to the folder they were counted in; a refresh counts anew.
+    connect(this, &ExplorerPane::navigated, this, &ExplorerPane::forget_folder_sizes);
 }
 
 QList<QAbstractItemView *> ExplorerPane::views() const

@@ -21,6 +21,8 @@ class QTreeView;
 class ExplorerProxyModel;
 class FileListView;
 class FolderNotice;
+class FolderSizeJob;
+class FolderTotals;
 class FileTableView;
 class FolderWatch;
 class RecursiveSearchProxyModel;
@@ -28,6 +30,7 @@ class RenameDelegate;
 class SearchFeed;
 class SearchResultsModel;
 class SearchWorker;
+class StatusLine;
 
 // One browsing pane: address and search fields over a folder tree and a stack of
 // three views of the current folder, with its own back/forward history. It tells
@@ -115,6 +118,21 @@ public:
     // Asks, then copies or moves the selected items into the other pane's folder.
     void copy_to_other_pane();
     void move_to_other_pane();
+    // Puts the selected items' full paths on the clipboard as text, one a line.
+    void copy_paths();
+    // Starts a terminal in the folder shown (pane/terminal.cpp).
+    void open_terminal_here();
+    // Asks for a pattern, then selects the items it matches.
+    void select_matching();
+    // Selects the items of the view shown whose names match `pattern`, in the
+    // search field's syntax, and nothing else; returns how many.
+    int select_matching(const QString &pattern);
+    // Counts the selected folders of the Detailed view one after the other and
+    // shows each total in its Size column until the folder shown changes
+    // (pane/foldersizes.cpp).
+    void calculate_folder_sizes();
+    // The selected folders whose sizes the Detailed view can show.
+    QStringList selected_folders() const;
     // The pane beside this one while both are shown, or none.
     ExplorerPane *other_pane() const;
     // Whether the views show recursive-search results rather than a folder.
@@ -169,11 +187,16 @@ public:
 
     // Notices the shown folder vanishing or a volume coming or going over it.
     FolderWatch *folder_watch;
+    // What the window's status bar says of this pane.
+    StatusLine *status_line;
+    // Counted folder totals shown in the table's Size column.
+    FolderTotals *folder_totals;
 
     QString current_path;
     QStringList history;
     int history_index = -1;
     bool updating_history = false;
+    QString last_select_pattern = QStringLiteral("*");
 
 signals:
     // The pane wants to be the one the toolbar acts on.
@@ -211,6 +234,11 @@ private:
     // Goes to the nearest folder that still exists above a shown folder that went.
     void leave_vanished_folder(const QModelIndex &listed_parent);
     void report_search_status();
+    void count_next_folder();
+    // Stops counting and forgets the totals shown.
+    void forget_folder_sizes();
+    FolderSizeJob *size_job = nullptr;
+    QStringList size_queue;
 
     // How the views showed the folder before search results replaced it.
     struct FolderLook

@@ -6,6 +6,7 @@
 #include "fs/freename.h"
 #include "fs/localurl.h"
 #include "fs/visibletext.h"
+#include "views/cutmarks.h"
 #include "views/dropdecision.h"
 #include "views/explorerproxymodel.h"
 #include "views/fileoperationrunner.h"
@@ -46,14 +47,6 @@ void show_box(QMessageBox::Icon icon, const QString &title, const QString &text,
 // The markers other file managers put beside the URLs of a cut.
 const QString gnome_copied_files = QStringLiteral("x-special/gnome-copied-files");
 const QString kde_cut_selection = QStringLiteral("application/x-kde-cutselection");
-
-bool marked_as_cut(const QMimeData *data)
-{
-    if (data->data(kde_cut_selection).trimmed() == "1")
-        return true;
-    const QByteArray copied = data->data(gnome_copied_files);
-    return copied == "cut" || copied.startsWith("cut\n");
-}
 
 // The clipboard's data of a cut of `urls`, with the markers other file managers read.
 QMimeData *cut_data(const QList<QUrl> &urls)

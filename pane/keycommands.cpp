@@ -165,6 +165,18 @@ bool ExplorerPane::handle_view_event(QAbstractItemView *view, QEvent *event)
     case ViewKey::Refresh:
         refresh();
         return true;
+    case ViewKey::CopyPath:
+        copy_paths();
+        return true;
+    case ViewKey::SelectMatching:
+        select_matching();
+        return true;
+    case ViewKey::CalculateSize:
+        // Elsewhere Space keeps the view's own meaning.
+        if (selected_folders().isEmpty())
+            return false;
+        calculate_folder_sizes();
+        return true;
     }
     return false;
 }

@@ -1,13 +1,19 @@
 #include "pane/propertiesdialog.h"
 
+#include "fs/foldersize.h"
 #include "fs/visibletext.h"
+#include "pane/foldersizejob.h"
+#include "pane/statusline.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,18 +48,75 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
     if (info.isExecutable())
         rights.append(QStringLiteral("Execute"));
     add_row(form, QStringLiteral("Attributes:"), rights.join(QStringLiteral(", ")));
+    add_row(form, tr("Owner:"), visible_text(info.owner()));
+    add_row(form, tr("Group:"), visible_text(info.group()));
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        add_row(form, tr("Permissions:"), permissions_text(st.st_mode))->setWordWrap(true);
+    if (info.isDir()) {
+        contents = add_row(form, tr("Contents:"), contents_text(FolderSize(), true));
+        job = new FolderSizeJob(info.absoluteFilePath(), this);
+        connect(job, &FolderSizeJob::progressed, this, [this](const FolderSize &size) {
+            if (job && job->running())
+                contents->setText(contents_text(size, true));
+        });
+        connect(job, &FolderSizeJob::finished, this,
+                [this](const FolderSize &size) { contents->setText(contents_text(size, false)); });
+        job->start();
+    }
 
     auto *close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     form->addRow(close);
 }
 
-void PropertiesDialog::add_row(QFormLayout *form, const QString &label, const QString &value)
+QLabel *PropertiesDialog::add_row(QFormLayout *form, const QString &label, const QString &value)
 {
     auto *shown = new QLabel(value, this);
     // Names and paths are shown as typed, never read as markup.
     shown->setTextFormat(Qt::PlainText);
     form->addRow(label, shown);
+    return shown;
+}
+
+void PropertiesDialog::done(int result)
+{
+    if (job)
+        job->stop();
+    QDialog::done(result);
+}
+
+QString PropertiesDialog::contents_text(const FolderSize &size, bool counting)
+{
+    const QLocale locale;
+    const QString files = size.files == 1 ? tr("1 file") : tr("%1 files").arg(locale.toString(size.files));
+    const QString folders =
+        size.folders == 1 ? tr("1 folder") : tr("%1 folders").arg(locale.toString(size.folders));
+    QString text = tr("%1, %2 — %3").arg(files, folders, StatusLine::size_text(size.bytes));
+    if (size.at_least)
+        text = tr("at least %1").arg(text);
+    if (counting)
+        text = tr("Counting… %1").arg(text);
+    return text;
+}
+
+QString PropertiesDialog::permissions_text(unsigned mode)
+{
+    static const unsigned bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+    QString letters;
+    for (int i = 0; i < 9; ++i)
+        letters += (mode & bits[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
+    const auto words = [&](int first) {
+        QStringList can;
+        if (mode & bits[first])
+            can << tr("read");
+        if (mode & bits[first + 1])
+            can << tr("write");
+        if (mode & bits[first + 2])
+            can << tr("execute");
+        return can.isEmpty() ? tr("no access") : can.join(QStringLiteral(", "));
+    };
+    return tr("%1 (owner: %2; group: %3; others: %4)").arg(letters, words(0), words(3), words(6));
 }
 
 QString PropertiesDialog::format_size(qint64 bytes)

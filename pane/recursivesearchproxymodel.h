@@ -15,6 +15,8 @@ public:
     explicit RecursiveSearchProxyModel(QObject *parent = nullptr);
 
     void setSourceModel(QAbstractItemModel *source) override;
+    // Folders before files in every sort order.
+    void setFoldersFirst(bool first);
 
 protected:
     // Every row passes; spares a match of the empty filter for each row that arrives.
@@ -23,4 +25,5 @@ protected:
 
 private:
     const SearchResultsModel *results = nullptr;
+    bool folders_first = false;
 };

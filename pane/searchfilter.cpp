@@ -38,3 +38,11 @@ SearchFilter search_filter_for(const QString &text)
     filter.fixed = key;
     return filter;
 }
+
+bool search_filter_matches(const SearchFilter &filter, const QString &name)
+{
+    const QString key = name_key(name);
+    if (filter.is_pattern)
+        return filter.pattern.match(key).hasMatch();
+    return key.contains(filter.fixed);
+}

@@ -16,3 +16,6 @@ struct SearchFilter
 
 // An invalid wildcard text gives a pattern that matches no name.
 SearchFilter search_filter_for(const QString &text);
+
+// Whether a name passes the filter, as the folder's filter would judge it.
+bool search_filter_matches(const SearchFilter &filter, const QString &name);

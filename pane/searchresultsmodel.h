@@ -52,6 +52,7 @@ public:
     // first), dates by time, names and kinds as shown, without regard to case and
     // with digit runs by value; ties by name.
     int compare_rows(int left, int right, int column) const;
+    bool is_folder(int row) const { return rows[size_t(row)].size < 0; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -87,6 +87,13 @@ ViewKey view_key_for(const QKeyEvent *event)
         return command ? ViewKey::Cut : ViewKey::None;
     case Qt::Key_R:
         return command ? ViewKey::Refresh : ViewKey::None;
+    case Qt::Key_C:
+        // Ctrl+Alt+C, which is Option-Command-C on macOS.
+        return mods == (Qt::ControlModifier | Qt::AltModifier) ? ViewKey::CopyPath : ViewKey::None;
+    case Qt::Key_S:
+        return command ? ViewKey::SelectMatching : ViewKey::None;
+    case Qt::Key_Space:
+        return plain ? ViewKey::CalculateSize : ViewKey::None;
     default:
         return ViewKey::None;
     }

@@ -20,6 +20,9 @@ enum class ViewKey
     Trash,
     Cut,
     Refresh,
+    CopyPath,
+    SelectMatching,
+    CalculateSize, // Space: only where folders are selected in the table
 };
 
 // What a key press in a view asks for; None leaves it to the view.

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -98,6 +99,8 @@ SettingsDialog::SettingsDialog(const UiThemeTable &ui_themes, const QString &cur
     ext_check = new QCheckBox(QStringLiteral("Show File Extensions"), this);
     ext_check->setChecked(!hide_extensions);
     form->addRow(QStringLiteral("General:"), ext_check);
+    folders_check = new QCheckBox(tr("Keep Folders on Top"), this);
+    form->addRow(QString(), folders_check);
 
     home_check = new QCheckBox(QStringLiteral("Always Load Home on Startup"), this);
     home_check->setChecked(always_load_home);
@@ -118,6 +121,7 @@ SettingsDialog::SettingsDialog(const UiThemeTable &ui_themes, const QString &cur
     connect(italic_check, &QCheckBox::toggled, this, &SettingsDialog::on_font_params_change);
     connect(ext_check, &QCheckBox::toggled, this, &SettingsDialog::on_ext_change);
     connect(home_check, &QCheckBox::toggled, this, &SettingsDialog::on_home_startup_change);
+    connect(folders_check, &QCheckBox::toggled, this, &SettingsDialog::folders_on_top_changed);
     connect(save_btn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -168,6 +172,12 @@ void SettingsDialog::on_ext_change(bool checked)
 void SettingsDialog::on_home_startup_change(bool checked)
 {
     emit always_load_home_changed(checked);
+}
+
+void SettingsDialog::set_folders_on_top(bool on_top)
+{
+    const QSignalBlocker quiet(folders_check);
+    folders_check->setChecked(on_top);
 }
 
 void SettingsDialog::restyle_color_button()

@@ -34,6 +34,8 @@ public:
     void pick_color();
     void on_ext_change(bool checked);
     void on_home_startup_change(bool checked);
+    // The check box's state as the window has it; sends nothing.
+    void set_folders_on_top(bool on_top);
 
     const UiThemeTable &ui_themes;
     QString current_color;
@@ -49,6 +51,7 @@ public:
     QCheckBox *italic_check;
     QCheckBox *ext_check;
     QCheckBox *home_check;
+    QCheckBox *folders_check;
 
 signals:
     // The theme's name and the font colour that goes with it.
@@ -58,6 +61,7 @@ signals:
     void font_changed(const FontParams &params, int input_size);
     void hide_extensions_changed(bool hide);
     void always_load_home_changed(bool always);
+    void folders_on_top_changed(bool on_top);
 
 private:
     void restyle_color_button();

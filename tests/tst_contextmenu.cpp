@@ -69,6 +69,8 @@ void TestContextMenu::init()
     QVERIFY(wait_for_folder_loaded(window->model, work));
     QGuiApplication::clipboard()->clear();
     urls.opened.clear();
+    // A terminal that every machine has, so that "Open Terminal Here" is offered.
+    qputenv("TERMINAL", "true");
 }
 
 void TestContextMenu::cleanup()
@@ -95,21 +97,27 @@ void TestContextMenu::items_follow_selection_and_clipboard_data()
     const QString on_table = QStringLiteral("Switch to Matrix View");
     // The lists lay their items out with room around them: the click there is on
     // empty space, whose menu also switches hidden files.
-    const auto menu = [](const QString &view_switch, const QString &open, bool selected, bool paste, bool rename) {
+    // Calculate Size: for selected folders in the table, whose Size column shows the totals.
+    const auto menu = [](const QString &view_switch, const QString &open, bool selected, bool paste, bool rename,
+                         bool sizes = false) {
         const QString off = QStringLiteral(" (off)");
         const QStringList view_items = view_switch == QLatin1String("Switch to Matrix View")
             ? QStringList{view_switch}
             : QStringList{view_switch, QStringLiteral("Show Hidden Files")};
         return QStringList{QStringLiteral("New Folder"), QStringLiteral("-")} + view_items + QStringList{QStringLiteral("-"),
                            selected ? open : open + off, QStringLiteral("-"),
+                           selected ? QStringLiteral("Cut") : QStringLiteral("Cut") + off,
                            selected ? QStringLiteral("Copy") : QStringLiteral("Copy") + off,
+                           selected ? QStringLiteral("Copy Path") : QStringLiteral("Copy Path") + off,
+                           sizes ? QStringLiteral("Calculate Size") : QStringLiteral("Calculate Size") + off,
                            paste ? QStringLiteral("Paste") : QStringLiteral("Paste") + off,
                            // No other pane beside a pane on its own.
                            QStringLiteral("Copy to Other Pane") + off, QStringLiteral("Move to Other Pane") + off,
                            QStringLiteral("-"),
                            rename ? QStringLiteral("Rename") : QStringLiteral("Rename") + off, QStringLiteral("-"),
                            selected ? QStringLiteral("Move to Trash") : QStringLiteral("Move to Trash") + off,
-                           QStringLiteral("-"),
+                           QStringLiteral("-"), QStringLiteral("Select Matching…"),
+                           QStringLiteral("Open Terminal Here"), QStringLiteral("-"),
                            selected ? QStringLiteral("Properties") : QStringLiteral("Properties") + off};
     };
     QTest::newRow("nothing, clipboard with URLs") << "list" << QStringList() << true
@@ -119,7 +127,7 @@ void TestContextMenu::items_follow_selection_and_clipboard_data()
     QTest::newRow("table, one row") << "list" << QStringList{"a.txt"} << false
                                     << menu(on_table, "Open", true, false, true);
     QTest::newRow("table, one folder row") << "list" << QStringList{"folder"} << true
-                                           << menu(on_table, "Open Folder", true, true, true);
+                                           << menu(on_table, "Open Folder", true, true, true, true);
     QTest::newRow("table, two rows") << "list" << QStringList{"a.txt", "b.txt"} << false
                                      << menu(on_table, "Open", true, false, false);
     QTest::newRow("matrix, one item") << "icons" << QStringList{"folder"} << false

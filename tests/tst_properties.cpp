@@ -123,7 +123,8 @@ void TestProperties::rows()
     QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(dialog.width(), 400);
     QStringList rows = rows_of(dialog);
-    QCOMPARE(rows.size(), 8);
+    // Then the owner, group and permissions, and for a folder its contents.
+    QCOMPARE(rows.size(), info.isDir() ? 12 : 11);
     QCOMPARE(rows.at(0), QStringLiteral("Name:") + QLatin1Char('=') + name);
     QCOMPARE(rows.at(1), QStringLiteral("Type:=") + type);
     QCOMPARE(rows.at(2), QStringLiteral("Location:=") + (name.isEmpty() ? QStringLiteral("/") : work));
@@ -137,7 +138,12 @@ void TestProperties::rows()
         QCOMPARE(rows.at(5), QStringLiteral("Modified:=") + QLocale().toString(modified, QLocale::LongFormat));
     if (!name.isEmpty())
         QCOMPARE(rows.at(6), QStringLiteral("Attributes:=") + attributes);
-    QCOMPARE(rows.at(7), QStringLiteral("[Close]"));
+    QCOMPARE(rows.at(7), QStringLiteral("Owner:=") + info.owner());
+    QCOMPARE(rows.at(8), QStringLiteral("Group:=") + info.group());
+    QVERIFY(rows.at(9).startsWith(QStringLiteral("Permissions:=")));
+    if (info.isDir())
+        QVERIFY(rows.at(10).startsWith(QStringLiteral("Contents:=Counting… ")));
+    QCOMPARE(rows.last(), QStringLiteral("[Close]"));
     QDir(work).removeRecursively();
 }
 

@@ -178,11 +178,13 @@ void TestSettingsDialog::look()
         auto *form = dialog->findChild<QFormLayout *>();
         QVERIFY(form);
         for (int row = 0; row < form->rowCount(); ++row) {
-            auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            // A row may have no label at all: a second check box under "General:".
+            QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+            auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
             labels << (label ? label->text() : QString());
         }
         const QList<QAbstractButton *> texts = {dialog->color_btn, dialog->bold_check, dialog->italic_check,
-                                                dialog->ext_check, dialog->home_check};
+                                                dialog->ext_check, dialog->folders_check, dialog->home_check};
         for (QAbstractButton *button : texts)
             buttons << shown_button_text(button->text());
         QVERIFY(button_with_text(dialog, QStringLiteral("Save & Close")));
@@ -198,8 +200,8 @@ void TestSettingsDialog::look()
     });
     QVERIFY(shown);
     QCOMPARE(labels, QStringList({"UI Color Theme:", "Icon Size:", "Font Family:", "Font Size:", "Font Color:",
-                                  "Style:", "General:", "Startup:"}));
-    QCOMPARE(buttons, QStringList({"Select Color", "Bold", "Italic", "Show File Extensions",
+                                  "Style:", "General:", "", "Startup:"}));
+    QCOMPARE(buttons, QStringList({"Select Color", "Bold", "Italic", "Show File Extensions", "Keep Folders on Top",
                                    "Always Load Home on Startup"}));
     QCOMPARE(label_colour, QColor(QStringLiteral("#212529")));
 }

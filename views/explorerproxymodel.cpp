@@ -196,10 +196,27 @@ bool ExplorerProxyModel::name_passes(int source_row, const QModelIndex &source_p
     return pattern.match(name_key(name)).hasMatch();
 }
 
+void ExplorerProxyModel::setFoldersFirst(bool first)
+{
+    if (first == folders_first)
+        return;
+    folders_first = first;
+    if (folder_order)
+        folder_order->setFoldersFirst(first);
+    else
+        invalidate();
+}
+
 bool ExplorerProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const
 {
     if (!fs_model || folder_order)
         return QSortFilterProxyModel::lessThan(source_left, source_right);
+    if (folders_first) {
+        const bool left_folder = fs_model->isDir(source_left);
+        if (left_folder != fs_model->isDir(source_right))
+            // The base class reverses the comparison for a descending order.
+            return sortOrder() == Qt::AscendingOrder ? left_folder : !left_folder;
+    }
     const int column = source_left.column();
     return compare_file_keys(file_sort_key(fs_model, source_left, column),
                              file_sort_key(fs_model, source_right, column), column)

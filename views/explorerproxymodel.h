@@ -46,6 +46,8 @@ public:
     // the tree keeps the folder shown and its own root there. Nothing else of the
     // root's rules applies to them.
     void setKeptSourceIndexes(const QModelIndexList &indexes);
+    // Folders before files in every sort order.
+    void setFoldersFirst(bool first);
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -54,6 +56,7 @@ public:
     bool hide_extensions = false;
     bool folders_only = false;
     bool show_hidden = false;
+    bool folders_first = false;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;

@@ -33,9 +33,9 @@ bool adds_to_selection(const QMouseEvent *event)
 
 constexpr Qt::DropActions transfer_actions = Qt::CopyAction | Qt::MoveAction;
 
-// Accepts a drag of files with an action that a drop can carry out: the proposed
-// one where it is Move or Copy, otherwise the first of them that the source allows.
-bool offer_transfer(QDragMoveEvent *event)
+} // namespace
+
+bool offer_file_transfer(QDragMoveEvent *event)
 {
     const Qt::DropActions allowed = event->possibleActions() & transfer_actions;
     if (!event->mimeData()->hasUrls() || !allowed) {
@@ -50,8 +50,6 @@ bool offer_transfer(QDragMoveEvent *event)
     }
     return true;
 }
-
-} // namespace
 
 template <typename View>
 FileViewBehaviour<View>::FileViewBehaviour(QWidget *parent)
@@ -301,14 +299,14 @@ void FileViewBehaviour<View>::startDrag(Qt::DropActions supportedActions)
 template <typename View>
 void FileViewBehaviour<View>::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (offer_transfer(event))
+    if (offer_file_transfer(event))
         keep_selection_for_drag();
 }
 
 template <typename View>
 void FileViewBehaviour<View>::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!offer_transfer(event))
+    if (!offer_file_transfer(event))
         return;
     keep_selection_for_drag();
     const QModelIndex hovered = this->indexAt(event->position().toPoint());

@@ -16,6 +16,11 @@ class QMouseEvent;
 class QRubberBand;
 class QTimer;
 
+// Accepts a drag of files with an action that a drop can carry out: the proposed
+// one where it is Move or Copy, otherwise the first of them that the source allows.
+// False, and the drag refused, for anything else. Shared with the folder tree.
+bool offer_file_transfer(QDragMoveEvent *event);
+
 // What the pane's table and list views share, written once over the toolkit view
 // class `View` (QTableView or QListView): a rubber band from empty space, dragging
 // the selected items out as file URLs with a drawn preview, and drops of file

@@ -23,6 +23,7 @@ void FolderOrder::make_key(const QFileSystemModel *model, const QModelIndex &sou
     row.node = item.internalPointer();
     row.name = std::move(key.name);
     row.number = key.number;
+    row.folder = folders_first && model->isDir(item);
     if (column == 2) {
         auto found = kind_numbers.constFind(key.kind);
         if (found == kind_numbers.constEnd()) {
@@ -41,6 +42,8 @@ void FolderOrder::forget_kinds()
 
 bool FolderOrder::less(const FolderRow &a, const FolderRow &b) const
 {
+    if (folders_first && a.folder != b.folder)
+        return a.folder;
     int c = 0;
     if (column == 2) {
         if (a.number != b.number)

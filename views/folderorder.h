@@ -18,6 +18,7 @@ struct FolderRow
     QString name;               // as the model displays it; breaks every tie
     qint64 number = 0;          // bytes (a folder -1), milliseconds, or a kind's number
     int source_row = 0;
+    bool folder = false;        // read only while folders go first
 };
 
 // A row that arrived but waits to be shown: its key is read when it is.
@@ -45,6 +46,8 @@ class FolderOrder
 public:
     int column = 0;
     Qt::SortOrder order = Qt::AscendingOrder;
+    // Folders before files in either direction of every column.
+    bool folders_first = false;
 
     FolderRow make_row(const QFileSystemModel *model, const QModelIndex &source_parent, int source_row) const;
     void make_key(const QFileSystemModel *model, const QModelIndex &source_parent, FolderRow &row) const;

@@ -117,6 +117,19 @@ void FolderSortModel::sort(int column, Qt::SortOrder order)
     });
 }
 
+void FolderSortModel::setFoldersFirst(bool first)
+{
+    if (first == order.folders_first)
+        return;
+    order.folders_first = first;
+    relayout(mappings.values(), [this](Mapping *m) {
+        for (FolderRow &row : m->rows)
+            this->order.make_key(fs_model, m->source_parent, row);
+        this->order.sort(m->rows);
+        FolderOrder::renumber(*m);
+    });
+}
+
 // ---- Structure -------------------------------------------------------------
 
 QModelIndex FolderSortModel::index(int row, int column, const QModelIndex &parent) const

@@ -31,6 +31,8 @@ public:
     QFileSystemModel *fileSystemModel() const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Folders before files in every order; their keys are read anew.
+    void setFoldersFirst(bool first);
     int sortColumn() const;
     Qt::SortOrder sortOrder() const;
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "views/cutfadedelegate.h"
 
 // The item delegate of a pane's tree and views. Renaming a file in place selects
 // its base name, so that typing keeps the extension, and commits the new name
 // through the file-system layer, saying in a box why a name was refused; folder
 // icons are painted as flat silhouettes in the selection colour of the window's
-// UI colour theme.
-class RenameDelegate : public QStyledItemDelegate
+// UI colour theme. Cut items are drawn faded.
+class RenameDelegate : public CutFadeDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CutFadeDelegate::CutFadeDelegate;
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     // An item of the folder views is renamed on disk; any other model (the search

@@ -16,6 +16,7 @@ void poll(std::shared_ptr<MenuSeen> seen, QString item_text, QDeadlineTimer dead
         QAction *chosen = nullptr;
         const auto actions = menu->actions();
         for (QAction *action : actions) {
+            seen->tool_tips.append(menu->toolTipsVisible() && !action->isSeparator() ? action->toolTip() : QString());
             if (action->isSeparator()) {
                 seen->items.append(QStringLiteral("-"));
                 continue;

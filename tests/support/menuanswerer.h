@@ -14,6 +14,8 @@ struct MenuSeen
     // The texts of the items that were checked.
     QStringList checked;
     bool has_parent = false;
+    // Each item's tooltip, where the menu shows tooltips; empty otherwise.
+    QStringList tool_tips;
 };
 
 // Answers the next popup menu: chooses the enabled item with the given text as
