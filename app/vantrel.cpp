@@ -20,6 +20,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// How long a pane's passing message stays in the status bar.
+constexpr int status_message_ms = 5000;
+
+} // namespace
+
 Vantrel::Vantrel()
     : QMainWindow(nullptr)
 {
@@ -119,6 +126,10 @@ ExplorerPane *Vantrel::create_pane(bool active)
     });
     connect(pane, &ExplorerPane::view_mode_toggle_requested, this, &Vantrel::toggle_view_mode);
     connect(pane, &ExplorerPane::search_status_changed, this, &Vantrel::show_search_status);
+    connect(pane, &ExplorerPane::status_message, this, [this](ExplorerPane *, const QString &text) {
+        if (status_bar)
+            status_bar->showMessage(text, status_message_ms);
+    });
     return pane;
 }
 

@@ -197,9 +197,11 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
         connect(view, &QWidget::customContextMenuRequested, this, &ExplorerPane::open_context_menu);
     // The file system gives a renamed item a new entry; it stays the one selected.
     for (RenameDelegate *delegate : findChildren<RenameDelegate *>()) {
-        connect(delegate, &RenameDelegate::renamed, this, [this](const QString &path) {
+        connect(delegate, &RenameDelegate::renamed, this, [this](const QString &old_path, const QString &path) {
+            // Results of items below a renamed folder have new paths too.
+            follow_moved_items({{old_path, path}});
             QTimer::singleShot(0, this, [this, path] {
-                if (QFileInfo(path).path() == current_path)
+                if (!shows_search_results() && QFileInfo(path).path() == current_path)
                     select_files({path});
             });
         });
@@ -212,6 +214,9 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     for (QAbstractItemView *view : views())
         connect(view, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
+    // The cursor meant for a folder just shown waits for the folder's items.
+    connect(proxy_model, &QAbstractItemModel::rowsInserted, this, &ExplorerPane::place_cursor);
+    connect(proxy_model, &QAbstractItemModel::layoutChanged, this, &ExplorerPane::place_cursor);
     connect(tree, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
 
     splitter->setStretchFactor(0, 1);

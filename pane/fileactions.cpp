@@ -90,8 +90,10 @@ void ExplorerPane::trigger_rename()
 {
     QAbstractItemView *view = active_view();
     QModelIndex index = view->currentIndex();
-    if (!index.isValid())
+    if (!index.isValid()) {
+        report_if_nothing_selected({});
         return;
+    }
     if (view->model() == proxy_model && !QFileInfo(current_path).isWritable()) {
         show_box(QMessageBox::Warning, QStringLiteral("Rename Failed"),
                  QStringLiteral("You don't have permission to rename items in this folder."), this);
@@ -102,18 +104,21 @@ void ExplorerPane::trigger_rename()
         index = index.siblingAtColumn(0);
     // Only a selected item of the folder shown: the current item may be one left
     // behind by navigation, or the folder shown itself.
-    if (!shown_selected_items(view).contains(index))
+    if (!shown_selected_items(view).contains(index)) {
+        report_if_nothing_selected({});
         return;
+    }
     view->edit(index);
 }
 
 void ExplorerPane::copy_selection()
 {
-    QList<QUrl> urls;
-    for (const QString &path : selected_paths())
-        urls.append(QUrl::fromLocalFile(path));
-    if (urls.isEmpty())
+    const QStringList paths = selected_paths();
+    if (report_if_nothing_selected(paths))
         return;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
     auto *data = new QMimeData();
     data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -123,7 +128,10 @@ void ExplorerPane::cut_selection()
 {
     QList<QUrl> urls;
     QByteArray copied = "cut";
-    for (const QString &path : selected_paths()) {
+    const QStringList paths = selected_paths();
+    if (report_if_nothing_selected(paths))
+        return;
+    for (const QString &path : paths) {
         urls.append(QUrl::fromLocalFile(path));
         copied += '\n' + urls.constLast().toEncoded();
     }
@@ -167,7 +175,7 @@ void ExplorerPane::paste_selection()
         // Cleaned, so that a folder named with a trailing separator still has its name.
         const QString path = local_file_path(url);
         // A cut item that already lies here stays as it is, rather than be renamed.
-        if (cut && parent_folder(path) == QDir::cleanPath(destination))
+        if (cut && lies_in(path, destination))
             continue;
         if (!path.isEmpty() && QFileInfo::exists(path))
             operation.sources.append(path);
@@ -176,13 +184,18 @@ void ExplorerPane::paste_selection()
         return;
     const qsizetype count = operation.sources.size();
 
+    const SelectionMark mark = selection_mark();
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
-    connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, count](const QStringList &arrived) {
-        if (cut && all_handled(runner->outcomes(), count))
-            clear_cut(urls);
-        if (!arrived.isEmpty())
-            QTimer::singleShot(settle_ms, this, [this, arrived] { select_files(arrived); });
-    });
+    connect(runner, &FileOperationRunner::finished, this,
+            [this, runner, cut, urls, count, mark](const QStringList &arrived) {
+                if (cut) {
+                    if (all_handled(runner->outcomes(), count))
+                        clear_cut(urls);
+                    follow_moves_of(runner);
+                }
+                if (!arrived.isEmpty())
+                    QTimer::singleShot(settle_ms, this, [this, arrived, mark] { select_arrived(mark, arrived); });
+            });
 }
 
 void ExplorerPane::select_files(const QStringList &paths)
@@ -213,6 +226,9 @@ void ExplorerPane::select_files(const QStringList &paths)
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select;
     if (view == table)
         flags |= QItemSelectionModel::Rows;
+    // The first of them is the current item too, so that F2, the menu key and the
+    // arrows go on from what is highlighted.
+    selection_model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     selection_model->select(selection, flags);
     view->scrollTo(first);
 }
@@ -239,14 +255,15 @@ void ExplorerPane::select_and_edit_file(const QString &path)
     const QModelIndex index = proxy_model->mapFromFileSystem(source_index);
     if (!source_index.isValid() || !index.isValid() || index.parent() != view->rootIndex())
         return;
-    view->scrollTo(index);
+    // The new folder is current and selected, also when its name is kept.
+    make_current_and_selected(view, index);
     view->edit(index);
 }
 
 void ExplorerPane::delete_selection()
 {
     const QStringList paths = selected_paths();
-    if (paths.isEmpty())
+    if (report_if_nothing_selected(paths))
         return;
     const QString question =
         paths.size() > 1
@@ -261,7 +278,9 @@ void ExplorerPane::delete_selection()
         return;
     for (const QString &path : paths) {
         const FsResult trashed = move_to_trash(path);
-        if (!trashed.ok())
+        if (trashed.ok())
+            follow_moved_items({{path, QString()}});
+        else
             show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
                      QStringLiteral("Could not move %1 to Trash.\n%2")
                          .arg(visible_text(path), visible_text(trashed.message())),
