@@ -87,6 +87,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     connect(search_input, &QLineEdit::textChanged, this, &ExplorerPane::on_search_changed);
     connect(search_timer, &QTimer::timeout, this, &ExplorerPane::apply_search_filter);
     connect(search_results_model, &QAbstractItemModel::rowsInserted, this, &ExplorerPane::report_search_status);
+    // Rows of items moved to the Trash go, and the count with them.
+    connect(search_results_model, &QAbstractItemModel::rowsRemoved, this, &ExplorerPane::report_search_status);
     connect(search_feed, &SearchFeed::all_shown, this, &ExplorerPane::report_search_status);
 
     layout->addLayout(nav_row);
