@@ -94,6 +94,7 @@ private slots:
     void cleanup();
     void keys_act_on_what_is_highlighted_data();
     void keys_act_on_what_is_highlighted();
+    void a_file_nothing_opens_says_so();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -273,6 +274,18 @@ void TestHighlighted::keys_act_on_what_is_highlighted()
     QCOMPARE(seen.copy_question, QStringLiteral("Copy 1 item to %1?").arg(other->current_path));
     QCOMPARE(seen.trash_question, QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(name_of(expected)));
     QVERIFY(QFileInfo::exists(expected));
+}
+
+void TestHighlighted::a_file_nothing_opens_says_so()
+{
+    // No handler stands in for the desktop here, and the test platform opens nothing.
+    QVERIFY(select_in(left, {path("left/a.txt")}));
+    DialogWatch dialogs({QStringLiteral("<Return>")});
+    QTest::keyClick(left->active_view(), Qt::Key_Return);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown.constFirst().title, QStringLiteral("Open Failed"));
+    QCOMPARE(dialogs.shown.constFirst().text, QStringLiteral("No application is set up to open 'a.txt'."));
+    QCOMPARE(dialogs.shown.constFirst().text_format, Qt::PlainText);
 }
 
 VANTREL_TEST_MAIN(TestHighlighted)

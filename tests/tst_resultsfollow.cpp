@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 class TestResultsFollow : public QObject
 {
@@ -166,7 +167,7 @@ void TestResultsFollow::results_and_folders_follow()
     QFETCH(QStringList, rows);
 
     QAbstractItemView *view = left->active_view();
-    DialogWatch dialogs({operation == QLatin1String("trash") ? QStringLiteral("Yes") : QStringLiteral("<Return>")});
+    DialogWatch dialogs({operation == QLatin1String("trash") ? QStringLiteral("&Yes") : QStringLiteral("<Return>")});
     if (operation == QLatin1String("cut, paste through link")) {
         QVERIFY(select_in(left, {path("real/found1.txt")}));
         QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
