@@ -5,6 +5,7 @@
 #include "pane/explorerpane.h"
 #include "settings/colourcontrast.h"
 #include "support/testenvironment.h"
+#include "views/explorerproxymodel.h"
 #include "views/fileoperationprogressdialog.h"
 #include "views/filetableview.h"
 #include "views/renamedelegate.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
