@@ -39,7 +39,7 @@ private:
 void TestAddressField::initTestCase()
 {
     base = TestEnvironment::instance().make_work_dir(QStringLiteral("typed"));
-    for (const char *name : {"A", "B", "sp ", ".hidden/x", "Docs", "Docs "})
+    for (const char *name : {"A", "B", "sp ", ".hidden/x", "A/Docs", "A/Docs "})
         QVERIFY(QDir(base).mkpath(QLatin1String(name)));
     QVERIFY(QDir(QDir::homePath()).mkpath(QStringLiteral("x")));
     QFile file(base + QStringLiteral("/A/file.txt"));
@@ -83,8 +83,8 @@ void TestAddressField::typed_text_data()
     QTest::newRow("relative with spaces around") << " A " << "<base>/A" << "<base>/A";
     QTest::newRow("name ending in a space") << "sp " << "<base>/sp " << "<base>/sp ";
     // The name as typed wins over the trimmed one, which also exists.
-    QTest::newRow("name ending in a space beside one without") << "<base>/Docs " << "<base>/Docs "
-                                                               << "<base>/Docs ";
+    QTest::newRow("name ending in a space beside one without") << "<base>/A/Docs " << "<base>/A/Docs "
+                                                               << "<base>/A/Docs ";
     QTest::newRow("does not exist") << "<base>/missing" << "<start>" << "<base>/missing";
     QTest::newRow("tilde of nobody") << "~nobody" << "<start>" << "~nobody";
 }
