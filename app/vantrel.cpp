@@ -26,6 +26,8 @@ namespace {
 
 // How long the status bar tells what an undo did.
 constexpr int undo_message_ms = 10000;
+// How long a pane's passing message stays in the status bar.
+constexpr int status_message_ms = 5000;
 
 } // namespace
 
@@ -142,6 +144,9 @@ ExplorerPane *Vantrel::create_pane(bool active)
     connect(pane->status_line, &StatusLine::changed, this, [this, pane](const QString &text) {
         if (pane == active_pane && pane_status)
             pane_status->setText(text);
+    connect(pane, &ExplorerPane::status_message, this, [this](ExplorerPane *, const QString &text) {
+        if (status_bar)
+            status_bar->showMessage(text, status_message_ms);
     });
     return pane;
 }

@@ -90,6 +90,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     connect(search_input, &QLineEdit::textChanged, this, &ExplorerPane::on_search_changed);
     connect(search_timer, &QTimer::timeout, this, &ExplorerPane::apply_search_filter);
     connect(search_results_model, &QAbstractItemModel::rowsInserted, this, &ExplorerPane::report_search_status);
+    // Rows of items moved to the Trash go, and the count with them.
+    connect(search_results_model, &QAbstractItemModel::rowsRemoved, this, &ExplorerPane::report_search_status);
     connect(search_feed, &SearchFeed::all_shown, this, &ExplorerPane::report_search_status);
 
     layout->addLayout(nav_row);
@@ -209,9 +211,11 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
         connect(view, &QWidget::customContextMenuRequested, this, &ExplorerPane::open_context_menu);
     // The file system gives a renamed item a new entry; it stays the one selected.
     for (RenameDelegate *delegate : findChildren<RenameDelegate *>()) {
-        connect(delegate, &RenameDelegate::renamed, this, [this](const QString &path) {
+        connect(delegate, &RenameDelegate::renamed, this, [this](const QString &old_path, const QString &path) {
+            // Results of items below a renamed folder have new paths too.
+            follow_moved_items({{old_path, path}});
             QTimer::singleShot(0, this, [this, path] {
-                if (QFileInfo(path).path() == current_path)
+                if (!shows_search_results() && QFileInfo(path).path() == current_path)
                     select_files({path});
             });
         });
@@ -224,6 +228,9 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     for (QAbstractItemView *view : views())
         connect(view, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
+    // The cursor meant for a folder just shown waits for the folder's items.
+    connect(proxy_model, &QAbstractItemModel::rowsInserted, this, &ExplorerPane::place_cursor);
+    connect(proxy_model, &QAbstractItemModel::layoutChanged, this, &ExplorerPane::place_cursor);
     connect(tree, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
 
     splitter->setStretchFactor(0, 1);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QModelIndexList>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QAbstractItemModel;
 class QAbstractItemView;
@@ -19,6 +21,7 @@ class QTimer;
 class QTreeView;
 
 class ExplorerProxyModel;
+class FileOperationRunner;
 class FileListView;
 class FolderNotice;
 class FolderSizeJob;
@@ -141,6 +144,32 @@ public:
     // Whether the views and the tree show hidden entries (pane/hiddenentries.cpp).
     void set_show_hidden(bool show);
     bool shows_hidden() const;
+    // The current item and the selection (pane/itemcursor.cpp).
+    // A line in the window's status bar, such as why a command did nothing.
+    void show_status(const QString &text);
+    // The folder shown and its selected items, to tell later whether the user
+    // has changed either.
+    struct SelectionMark
+    {
+        QString folder;
+        QStringList selected;
+        bool operator==(const SelectionMark &other) const
+        {
+            return folder == other.folder && selected == other.selected;
+        }
+        bool operator!=(const SelectionMark &other) const { return !(*this == other); }
+    };
+    SelectionMark selection_mark() const;
+    // Selects the items an operation made, as select_files does, only while the
+    // folder and the selection are still as `mark` found them.
+    void select_arrived(const SelectionMark &mark, const QStringList &paths);
+    // Makes the item the one current and selected item of the view, in view.
+    void make_current_and_selected(QAbstractItemView *view, const QModelIndex &index);
+    // Search results of this pane and the other follow items moved from the
+    // first path to the second; an empty second path removes their rows.
+    void follow_moved_items(const QList<std::pair<QString, QString>> &moves);
+    // The same for the items a finished move carried.
+    void follow_moves_of(const FileOperationRunner *runner);
 
     // Stores the table header, the inner splitter and the folder under a settings
     // group; is_dual changes nothing stored.
@@ -210,6 +239,8 @@ signals:
     // How the recursive search shown goes, for the window's status bar: "Searching…
     // N found", then "N found" or "No matches"; empty once no results are shown.
     void search_status_changed(ExplorerPane *pane, const QString &text);
+    // A passing message for the window's status bar.
+    void status_message(ExplorerPane *pane, const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -239,6 +270,16 @@ private:
     void forget_folder_sizes();
     FolderSizeJob *size_job = nullptr;
     QStringList size_queue;
+    // Shows in the status bar that nothing is selected when `paths` is empty;
+    // returns whether it did.
+    bool report_if_nothing_selected(const QStringList &paths);
+    // With nothing selected, selects the current item, or the first one.
+    void select_cursor_item(QAbstractItemView *view);
+    // After a change of folder: the cursor goes to the entry on the way back to
+    // the folder left, when that lies below, otherwise to the first item, as soon
+    // as the views list it.
+    void aim_cursor(const QString &left_folder);
+    void place_cursor();
 
     // How the views showed the folder before search results replaced it.
     struct FolderLook
@@ -250,4 +291,10 @@ private:
     FolderLook folder_look;
     // While the stack shows another view, which takes the focus with it.
     bool switching_views = false;
+    // Where aim_cursor() wants the cursor (empty: the first item), where it put
+    // it last, and since when it waits.
+    QString cursor_target;
+    QString cursor_placed;
+    bool cursor_pending = false;
+    QElapsedTimer cursor_clock;
 };

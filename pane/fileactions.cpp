@@ -123,8 +123,10 @@ void ExplorerPane::trigger_rename()
 {
     QAbstractItemView *view = active_view();
     QModelIndex index = view->currentIndex();
-    if (!index.isValid())
+    if (!index.isValid()) {
+        report_if_nothing_selected({});
         return;
+    }
     if (view->model() == proxy_model && !QFileInfo(current_path).isWritable()) {
         show_box(QMessageBox::Warning, QStringLiteral("Rename Failed"),
                  QStringLiteral("You don't have permission to rename items in this folder."), this);
@@ -135,18 +137,21 @@ void ExplorerPane::trigger_rename()
         index = index.siblingAtColumn(0);
     // Only a selected item of the folder shown: the current item may be one left
     // behind by navigation, or the folder shown itself.
-    if (!shown_selected_items(view).contains(index))
+    if (!shown_selected_items(view).contains(index)) {
+        report_if_nothing_selected({});
         return;
+    }
     view->edit(index);
 }
 
 void ExplorerPane::copy_selection()
 {
-    QList<QUrl> urls;
-    for (const QString &path : selected_paths())
-        urls.append(QUrl::fromLocalFile(path));
-    if (urls.isEmpty())
+    const QStringList paths = selected_paths();
+    if (report_if_nothing_selected(paths))
         return;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
     auto *data = new QMimeData();
     data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -155,7 +160,10 @@ void ExplorerPane::copy_selection()
 void ExplorerPane::cut_selection()
 {
     QList<QUrl> urls;
-    for (const QString &path : selected_paths())
+    const QStringList paths = selected_paths();
+    if (report_if_nothing_selected(paths))
+        return;
+    for (const QString &path : paths)
         urls.append(QUrl::fromLocalFile(path));
     if (urls.isEmpty())
         return;
@@ -194,7 +202,7 @@ void ExplorerPane::paste_selection()
         // Cleaned, so that a folder named with a trailing separator still has its name.
         const QString path = local_file_path(url);
         // A cut item that already lies here stays as it is, rather than be renamed.
-        if (cut && parent_folder(path) == QDir::cleanPath(destination)) {
+        if (cut && lies_in(path, destination)) {
             already_there.append(path);
             continue;
         }
@@ -205,19 +213,22 @@ void ExplorerPane::paste_selection()
     if (operation.sources.isEmpty())
         return;
 
+    const SelectionMark mark = selection_mark();
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
     UndoStack::record_when_finished(runner, cut ? UndoKind::Move : UndoKind::Copy, this);
-    connect(runner, &FileOperationRunner::finished, this, [this, runner, cut, urls, already_there](const QStringList &arrived) {
-        if (cut) {
-            const QList<FileOperationRunner::Outcome> outcomes = runner->outcomes();
-            keep_unmoved_cut(urls, outcomes, already_there);
-            const QString missing = not_found_text(outcomes);
-            if (!missing.isEmpty())
-                show_box(QMessageBox::Warning, tr("Paste Error"), missing, this);
-        }
-        if (!arrived.isEmpty())
-            QTimer::singleShot(settle_ms, this, [this, arrived] { select_files(arrived); });
-    });
+    connect(runner, &FileOperationRunner::finished, this,
+            [this, runner, cut, urls, already_there, mark](const QStringList &arrived) {
+                if (cut) {
+                    const QList<FileOperationRunner::Outcome> outcomes = runner->outcomes();
+                    keep_unmoved_cut(urls, outcomes, already_there);
+                    follow_moves_of(runner);
+                    const QString missing = not_found_text(outcomes);
+                    if (!missing.isEmpty())
+                        show_box(QMessageBox::Warning, tr("Paste Error"), missing, this);
+                }
+                if (!arrived.isEmpty())
+                    QTimer::singleShot(settle_ms, this, [this, arrived, mark] { select_arrived(mark, arrived); });
+            });
 }
 
 void ExplorerPane::select_files(const QStringList &paths)
@@ -248,6 +259,9 @@ void ExplorerPane::select_files(const QStringList &paths)
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select;
     if (view == table)
         flags |= QItemSelectionModel::Rows;
+    // The first of them is the current item too, so that F2, the menu key and the
+    // arrows go on from what is highlighted.
+    selection_model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     selection_model->select(selection, flags);
     view->scrollTo(first);
 }
@@ -278,14 +292,15 @@ void ExplorerPane::select_and_edit_file(const QString &path)
     const QModelIndex index = proxy_model->mapFromFileSystem(source_index);
     if (!source_index.isValid() || !index.isValid() || index.parent() != view->rootIndex())
         return;
-    view->scrollTo(index);
+    // The new folder is current and selected, also when its name is kept.
+    make_current_and_selected(view, index);
     view->edit(index);
 }
 
 void ExplorerPane::delete_selection()
 {
     const QStringList paths = selected_paths();
-    if (paths.isEmpty())
+    if (report_if_nothing_selected(paths))
         return;
     const QString question =
         paths.size() > 1
@@ -322,5 +337,13 @@ void ExplorerPane::delete_selection()
             failures.append(tr("… and %1 more").arg(failed - shown));
         if (!failures.isEmpty())
             show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"), failures.join(QStringLiteral("\n\n")), this);
+        // Search results drop the rows of what went.
+        QList<std::pair<QString, QString>> gone;
+        for (const FileOperationRunner::Outcome &outcome : runner->outcomes()) {
+            if (outcome.result.ok())
+                gone.append({outcome.source, QString()});
+        }
+        if (!gone.isEmpty())
+            follow_moved_items(gone);
     });
 }

@@ -99,7 +99,11 @@ void ExplorerPane::move_to_end_row(QAbstractItemView *view, bool first, bool ext
 
 void ExplorerPane::refresh()
 {
-    navigate(current_path);
+    // Search results are read from disk again by running the search again.
+    if (shows_search_results())
+        apply_search_filter();
+    else
+        navigate(current_path);
 }
 
 bool ExplorerPane::handle_view_event(QAbstractItemView *view, QEvent *event)
@@ -110,6 +114,9 @@ bool ExplorerPane::handle_view_event(QAbstractItemView *view, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !switching_views)
             set_active();
+        // The focus frame that Tab brings is on an item the commands then act on.
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            select_cursor_item(view);
         return false;
     }
     if (event->type() != QEvent::KeyPress || view != active_view() || !view->hasFocus())

@@ -1,6 +1,7 @@
 // Every change of a pane's folder, its history, and the handlers that lead to it.
 #include "pane/explorerpane.h"
 
+#include "fs/visibletext.h"
 #include "pane/foldernotice.h"
 #include "pane/folderwatch.h"
 #include "pane/recursivesearchproxymodel.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -76,6 +78,7 @@ bool ExplorerPane::navigate(const QString &raw_path)
     if (!search_input->text().isEmpty() || search_worker || table->model() != proxy_model)
         leave_search();
 
+    const QString left_folder = current_path;
     current_path = path;
     path_input->setText(path);
 
@@ -89,6 +92,7 @@ bool ExplorerPane::navigate(const QString &raw_path)
 
     proxy_model->setRootSourceIndex(source_index);
     const QModelIndex view_root = proxy_model->mapFromFileSystem(source_index);
+    const bool other_folder = active_view()->rootIndex() != view_root;
     for (QAbstractItemView *view : views()) {
         // A selection and current item left in the folder before would be what
         // the next command acted on; the current item may even be the folder shown.
@@ -97,6 +101,10 @@ bool ExplorerPane::navigate(const QString &raw_path)
         view->setRootIndex(view_root);
     }
     folder_notice->show_for(path);
+    // Two-pane users expect the cursor on the folder they came up from, or on
+    // the first item of the folder they entered.
+    if (other_folder)
+        aim_cursor(left_folder);
 
     if (!updating_history) {
         if (history_index < history.size() - 1)
@@ -172,10 +180,15 @@ void ExplorerPane::on_table_double_clicked(const QModelIndex &index)
     const QString path = get_path_from_index(index);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).isDir())
+    if (QFileInfo(path).isDir()) {
         navigate(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        QMessageBox box(QMessageBox::Warning, tr("Open Failed"),
+                        tr("No application is set up to open '%1'.").arg(visible_text(QFileInfo(path).fileName())),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 void ExplorerPane::go_back()

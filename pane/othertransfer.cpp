@@ -36,7 +36,7 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     if (!other || other->shows_search_results())
         return;
     QStringList sources = selected_paths();
-    if (sources.isEmpty())
+    if (report_if_nothing_selected(sources))
         return;
     const QString destination = QDir::cleanPath(other->current_path);
     const QString title = move ? QStringLiteral("Move to Other Pane") : QStringLiteral("Copy to Other Pane");
@@ -49,7 +49,7 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     // Found among search results: moved "into" its own folder an item would
     // only be renamed.
     if (move)
-        sources.removeIf([&destination](const QString &source) { return parent_folder(source) == destination; });
+        sources.removeIf([&destination](const QString &source) { return lies_in(source, destination); });
 
     const QString items = sources.size() == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(sources.size());
     const QString question = QStringLiteral("%1 %2 to %3?")
@@ -66,10 +66,13 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     if (box.clickedButton() != go)
         return;
 
+    const SelectionMark mark = other->selection_mark();
     FileOperationRunner *runner =
         transfer_dropped_items(this, move ? DropOperation::Move : DropOperation::Copy, sources, destination);
-    connect(runner, &FileOperationRunner::finished, other, [other](const QStringList &arrived) {
+    connect(runner, &FileOperationRunner::finished, other, [this, other, runner, move, mark](const QStringList &arrived) {
+        if (move)
+            follow_moves_of(runner);
         if (!arrived.isEmpty())
-            QTimer::singleShot(settle_ms, other, [other, arrived] { other->select_files(arrived); });
+            QTimer::singleShot(settle_ms, other, [other, arrived, mark] { other->select_arrived(mark, arrived); });
     });
 }

@@ -19,11 +19,6 @@ constexpr int column_count = 4;
 
 const char *const header_labels[column_count] = {"Name", "Size", "Kind", "Date Modified"};
 
-qint64 cell_key(int row, int column)
-{
-    return qint64(row) * column_count + column;
-}
-
 // A tooltip that looks like markup is read as markup: such a path is escaped into
 // markup that shows it as it is.
 QString tooltip_text(const QString &path)
@@ -105,7 +100,6 @@ void SearchResultsModel::clear()
     beginResetModel();
     std::deque<Row>().swap(rows);
     drop_prepared();
-    edited.clear();
     // A package folder's kind is one row's own: without the rows, nothing holds it.
     kinds.clear();
     kind_list.clear();
@@ -165,11 +159,6 @@ QString SearchResultsModel::cell_text(const Row &row, int column) const
 
 const QString &SearchResultsModel::shown_text(int row, int column) const
 {
-    if (!edited.isEmpty()) {
-        auto typed = edited.constFind(cell_key(row, column));
-        if (typed != edited.constEnd())
-            return typed.value();
-    }
     const Row &r = rows[size_t(row)];
     return column == 0 ? r.name : kind_list.at(r.kind).text;
 }
@@ -208,14 +197,11 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: {
-        if (!edited.isEmpty()) {
-            auto typed = edited.constFind(cell_key(index.row(), column));
-            if (typed != edited.constEnd())
-                return typed.value();
-        }
         return cell_text(row, column);
-    }
+    case Qt::EditRole:
+        // The editor starts from the name as it is on disk, not its escaped form.
+        return column == 0 ? QVariant(row.path.mid(row.path.lastIndexOf(QLatin1Char('/')) + 1))
+                           : QVariant(cell_text(row, column));
     case Qt::DecorationRole:
         return column == 0 ? QVariant(kind_list.at(row.kind).icon) : QVariant();
     case Qt::UserRole:
@@ -230,12 +216,43 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 
 bool SearchResultsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    // Only a new path, once the item has been renamed on disk: a text typed over
+    // a row would show a name that no file has.
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || (role != Qt::EditRole && role != Qt::DisplayRole))
+        || role != Qt::UserRole || index.column() != 0 || value.toString().isEmpty())
         return false;
-    edited.insert(cell_key(index.row(), index.column()), value.toString());
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    item_moved(rows[size_t(index.row())].path, value.toString());
     return true;
+}
+
+void SearchResultsModel::item_moved(const QString &from, const QString &to)
+{
+    if (from.isEmpty() || from == to)
+        return;
+    const QString below = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
+    const auto affected = [&](const Row &row) { return row.path == from || row.path.startsWith(below); };
+    if (to.isEmpty()) {
+        // From the end, so that the rows still to look at keep their numbers.
+        for (int last = int(rows.size()) - 1; last >= 0; --last) {
+            if (!affected(rows[size_t(last)]))
+                continue;
+            int first = last;
+            while (first > 0 && affected(rows[size_t(first - 1)]))
+                --first;
+            beginRemoveRows(QModelIndex(), first, last);
+            rows.erase(rows.begin() + first, rows.begin() + last + 1);
+            endRemoveRows();
+            last = first;
+        }
+        return;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!affected(rows[i]))
+            continue;
+        const QString path = to + rows[i].path.mid(from.size());
+        rows[i] = make_row(path, read_entry_info(path));
+        emit dataChanged(index(int(i), 0), index(int(i), column_count - 1));
+    }
 }
 
 QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -249,7 +266,10 @@ Qt::ItemFlags SearchResultsModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return QAbstractTableModel::flags(index);
-    // What a standard item model's items have.
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
-        | Qt::ItemIsDropEnabled;
+    // What a standard item model's items have; only the name can be edited, which
+    // renames the item.
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
 }

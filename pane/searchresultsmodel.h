@@ -20,8 +20,8 @@ struct EntryInfo;
 // A row keeps the file's information as it was when the row was added, and makes
 // its texts when they are shown, so that a hundred thousand rows stay small. The
 // icon comes from the file-system model's icon provider, asked once per kind of
-// item (folder, or file of one extension). Every cell can be edited in place,
-// which changes that cell's text and nothing on disk.
+// item (folder, or file of one extension). A name edited in place is renamed on
+// disk by the views' delegate, which then gives the row its new path.
 class SearchResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -47,6 +47,10 @@ public:
     void add_matches(const QStringList &paths, qsizetype from, qsizetype count);
     // Removes every row; the header stays.
     void clear();
+    // The item at `from` now lies at `to`: its row, and the rows of items below
+    // it, take the new path and the file's information anew; an empty `to`
+    // removes them (the item went to the Trash).
+    void item_moved(const QString &from, const QString &to);
     // Negative, zero or positive as row left comes before, with or after row right
     // in ascending order of column, as the folder views sort: sizes by bytes (folders
     // first), dates by time, names and kinds as shown, without regard to case and
@@ -88,14 +92,12 @@ private:
     qsizetype prepare_rows(qsizetype from, qsizetype count, QDeadlineTimer deadline, MakeRow make);
     int kind_of(const QString &path, const QString &name, const EntryInfo &info);
     QString cell_text(const Row &row, int column) const;
-    // The name or kind as shown, typed over or not.
+    // The name or kind as shown.
     const QString &shown_text(int row, int column) const;
 
     QFileSystemModel *files_model;
     std::deque<Row> rows; // never moved as it grows
     std::vector<Row> prepared;
-    // Texts typed over a cell, by row * 4 + column.
-    QHash<qint64, QString> edited;
     // By whether a folder or a file, a link or not, and the extension: the number
     // of the kind in kind_list.
     QHash<QString, int> kinds;

@@ -31,3 +31,8 @@ QString readable_text_colour(const QString &preferred, const QString &background
     return contrast_ratio(Qt::black, back) >= contrast_ratio(Qt::white, back) ? QStringLiteral("#000000")
                                                                             : QStringLiteral("#ffffff");
 }
+
+QString selected_text_colour(const QString &selection)
+{
+    return readable_text_colour(QStringLiteral("#ffffff"), selection);
+}

@@ -1,5 +1,7 @@
 #include "settings/windowstylesheet.h"
 
+#include "settings/colourcontrast.h"
+
 #include <QWidget>
 
 QString window_style_sheet(const UiTheme &t)
@@ -14,7 +16,7 @@ QString window_style_sheet(const UiTheme &t)
         "QPushButton:hover, QPushButton:default { border: 1px solid {selection}; }\n"
         "QTreeView, QTableView, QListView, QStackedWidget { background-color: {view_bg}; "
         "border: 1px solid {border}; border-radius: 6px; selection-background-color: {selection}; "
-        "selection-color: #ffffff; outline: none; color: {header_text}; }\n"
+        "selection-color: {selected_text}; outline: none; color: {header_text}; }\n"
         // The header beyond its last section, which no column stretches to fill.
         "QHeaderView { background-color: {header_bg}; }\n"
         "QHeaderView::section { background-color: {header_bg}; border: none; "
@@ -26,8 +28,8 @@ QString window_style_sheet(const UiTheme &t)
         "border-radius: 4px; padding: 4px; }\n"
         "QToolButton:hover { background-color: {border}; }\n"
         "QMenuBar, QMenu { background-color: {window}; color: {header_text}; font-size: 32px; }\n"
-        "QMenuBar::item:selected { background-color: {selection}; color: #ffffff; }\n"
-        "QMenu::item:selected { background-color: {selection}; color: #ffffff; }\n"
+        "QMenuBar::item:selected { background-color: {selection}; color: {selected_text}; }\n"
+        "QMenu::item:selected { background-color: {selection}; color: {selected_text}; }\n"
         "QLineEdit { background-color: {view_bg}; border: 1px solid {border}; border-radius: 6px; "
         "padding: 6px; color: {header_text}; }\n"
         "QSplitter::handle { background-color: {border}; }\n"
@@ -39,7 +41,8 @@ QString window_style_sheet(const UiTheme &t)
         .replace(QLatin1String("{border}"), t.border)
         .replace(QLatin1String("{selection}"), t.selection)
         .replace(QLatin1String("{header_bg}"), t.header_bg)
-        .replace(QLatin1String("{header_text}"), t.header_text);
+        .replace(QLatin1String("{header_text}"), t.header_text)
+        .replace(QLatin1String("{selected_text}"), selected_text_colour(t.selection));
     return result;
 }
 

@@ -44,7 +44,7 @@ private:
 void TestAddressField::initTestCase()
 {
     base = TestEnvironment::instance().make_work_dir(QStringLiteral("typed"));
-    for (const char *name : {"A", "B", "sp ", ".hidden/x", ".hidden/.inner"})
+    for (const char *name : {"A", "B", "sp ", ".hidden/x", ".hidden/.inner", "A/Docs", "A/Docs "})
         QVERIFY(QDir(base).mkpath(QLatin1String(name)));
     QVERIFY(QDir(QDir::homePath()).mkpath(QStringLiteral("x")));
     // Each hidden folder opened holds something to show.
@@ -94,6 +94,9 @@ void TestAddressField::typed_text_data()
     QTest::newRow("trailing spaces") << "<base>/A  " << "<base>/A" << "<base>/A";
     QTest::newRow("relative with spaces around") << " A " << "<base>/A" << "<base>/A";
     QTest::newRow("name ending in a space") << "sp " << "<base>/sp " << "<base>/sp ";
+    // The name as typed wins over the trimmed one, which also exists.
+    QTest::newRow("name ending in a space beside one without") << "<base>/A/Docs " << "<base>/A/Docs "
+                                                               << "<base>/A/Docs ";
     QTest::newRow("does not exist") << "<base>/missing" << "<start>" << "<base>/missing";
     QTest::newRow("tilde of nobody") << "~nobody" << "<start>" << "~nobody";
 }

@@ -1,23 +1,31 @@
 // Every button and label stays readable under every colour theme: text against
-// its background reaches 4.5:1, with the colours the style sheets give them.
+// its background reaches 4.5:1, with the colours the style sheets give them; so
+// do selected rows and menu items, and a folder icon on a selected row 3:1.
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
 #include "settings/colourcontrast.h"
 #include "support/testenvironment.h"
+#include "views/explorerproxymodel.h"
 #include "views/fileoperationprogressdialog.h"
 #include "views/filetableview.h"
+#include "views/renamedelegate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -62,6 +70,90 @@ QStringList unreadable(const QWidget *root, const QString &where)
         else
             check(button, button->text(), p.color(QPalette::WindowText), background_of(button));
     }
+    return found;
+}
+
+// The delegate with its style option reachable, as the views fill it.
+class OpenDelegate : public RenameDelegate
+{
+public:
+    using RenameDelegate::RenameDelegate;
+    using RenameDelegate::initStyleOption;
+};
+
+// The colour in `area` of the image that stands out most from `background`: the
+// text or icon drawn there.
+QColor strongest_against(const QImage &image, const QRect &area, const QColor &background)
+{
+    QColor best = background;
+    double best_ratio = 1.0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRect inside = area & argb.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = argb.pixel(x, y);
+            if (qAlpha(pixel) != 255)
+                continue;
+            const double ratio = contrast_ratio(QColor(pixel), background);
+            if (ratio > best_ratio) {
+                best_ratio = ratio;
+                best = QColor(pixel);
+            }
+        }
+    }
+    return best;
+}
+
+// "what: ratio" for the selected rows of the pane's views and tree below 4.5:1,
+// for a selected menu item below 4.5:1, and for a selected folder's icon below 3:1.
+QStringList unreadable_selection(Vantrel &window)
+{
+    QStringList found;
+    auto check = [&](const QString &what, const QColor &fg, const QColor &bg, double least) {
+        const double ratio = contrast_ratio(fg, bg);
+        if (ratio < least)
+            found << QStringLiteral("%1: %2 on %3, %4:1").arg(what, fg.name(), bg.name()).arg(ratio, 0, 'f', 2);
+    };
+    ExplorerPane *pane = window.pane_left;
+    QList<QAbstractItemView *> views = pane->views();
+    views.append(pane->tree);
+    for (QAbstractItemView *view : views) {
+        view->ensurePolished();
+        const QPalette p = view->palette();
+        check(QStringLiteral("selected row of %1").arg(QString::fromLatin1(view->metaObject()->className())),
+              p.color(QPalette::HighlightedText), p.color(QPalette::Highlight), 4.5);
+    }
+
+    // A folder icon on a selected row: the home folder's row in the tree.
+    OpenDelegate delegate(pane->tree);
+    const QModelIndex folder = pane->tree_proxy->mapFromFileSystem(window.model->index(QDir::homePath()));
+    QStyleOptionViewItem option;
+    option.decorationSize = QSize(32, 32);
+    option.state |= QStyle::State_Selected;
+    delegate.initStyleOption(&option, folder);
+    const QColor highlight = pane->tree->palette().color(QPalette::Highlight);
+    const QImage icon = option.icon.pixmap(32, 32).toImage();
+    if (icon.isNull())
+        found << QStringLiteral("no folder icon");
+    else
+        check(QStringLiteral("folder icon on a selected row"), strongest_against(icon, icon.rect(), highlight),
+              highlight, 3.0);
+
+    QMenu menu(&window);
+    QAction *action = menu.addAction(QStringLiteral("Move to Trash"));
+    menu.popup(window.geometry().center());
+    if (QTest::qWaitForWindowExposed(&menu)) {
+        menu.setActiveAction(action);
+        const QImage shot = menu.grab().toImage();
+        const QRect item = menu.actionGeometry(action);
+        // The item's background, beside its text.
+        const QColor back(shot.pixel(item.left() + 2, item.center().y()));
+        check(QStringLiteral("selected menu item"), strongest_against(shot, item.adjusted(4, 2, -4, -2), back),
+              back, 4.5);
+    } else {
+        found << QStringLiteral("menu not shown");
+    }
+    menu.close();
     return found;
 }
 
@@ -149,6 +241,7 @@ void TestContrast::every_theme_reads()
     }
 
     found << unreadable(&window, QStringLiteral("window"));
+    found << unreadable_selection(window);
 
     QWidget *view = window.pane_left->table;
     FileOperationProgressDialog progress(QStringLiteral("Pasting"), view);

@@ -184,10 +184,11 @@ void TestSearchActions::menu_commands_act_where_the_item_lies()
         QTest::keyClick(editor, Qt::Key_Return);
         const QModelIndex current = view->currentIndex().siblingAtColumn(0);
         QTRY_COMPARE(current.data().toString(), QStringLiteral("renamed.txt"));
-        QCOMPARE(pane->get_path_from_index(current), path(found));
-        // Only that row: the file keeps its name, and so do the other rows.
-        QVERIFY(QFileInfo::exists(path(found)));
-        QVERIFY(!QFileInfo::exists(path("deep/er/renamed.txt")));
+        // The file itself is renamed, and the row, its path and its tooltip follow.
+        QVERIFY(!QFileInfo::exists(path(found)));
+        QCOMPARE(read_file(path("deep/er/renamed.txt")), QByteArray("deep"));
+        QCOMPARE(pane->get_path_from_index(current), path("deep/er/renamed.txt"));
+        QCOMPARE(current.data(Qt::ToolTipRole).toString(), path("deep/er/renamed.txt"));
         int renamed = 0;
         for (int row = 0; row < pane->search_proxy->rowCount(); ++row)
             renamed += pane->search_proxy->index(row, 0).data().toString() == QLatin1String("renamed.txt");

@@ -97,7 +97,7 @@ private slots:
     void stale_matches_never_arrive();
     void sorting_results_data();
     void sorting_results();
-    void editing_a_name_changes_only_the_row();
+    void editing_a_name_renames_the_file();
     void both_panes_search_at_once();
     void walk_error_is_printed();
 
@@ -514,7 +514,7 @@ void TestSearchResults::sorting_results()
     QCOMPARE(column_texts(pane->search_proxy, 0), sorted);
 }
 
-void TestSearchResults::editing_a_name_changes_only_the_row()
+void TestSearchResults::editing_a_name_renames_the_file()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -527,15 +527,19 @@ void TestSearchResults::editing_a_name_changes_only_the_row()
     auto *editor = pane->table->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("alpha.txt"));
-    editor->setText(QStringLiteral("renamed.txt"));
+    editor->setText(QStringLiteral("renamed.md"));
     QTest::keyClick(editor, Qt::Key_Return);
 
-    // The delegate commits from a queued call.
-    QTRY_COMPARE(name.data().toString(), QStringLiteral("renamed.txt"));
-    QCOMPARE(name.siblingAtColumn(2).data().toString(), QStringLiteral("TXT File"));
-    QCOMPARE(pane->get_path_from_index(name), path(QStringLiteral("rec/alpha.txt")));
-    QVERIFY(QFileInfo::exists(path(QStringLiteral("rec/alpha.txt"))));
-    QVERIFY(!QFileInfo::exists(path(QStringLiteral("rec/renamed.txt"))));
+    // The file on disk takes the name; the row its name, kind, path and tooltip.
+    QTRY_COMPARE(name.data().toString(), QStringLiteral("renamed.md"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("rec/alpha.txt"))));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("rec/renamed.md"))));
+    QCOMPARE(name.siblingAtColumn(2).data().toString(), QStringLiteral("MD File"));
+    QCOMPARE(pane->get_path_from_index(name), path(QStringLiteral("rec/renamed.md")));
+    QCOMPARE(name.data(Qt::ToolTipRole).toString(), path(QStringLiteral("rec/renamed.md")));
+    QCOMPARE(pane->search_results_model->rowCount(), 1);
+    // Only the name is edited in place.
+    QVERIFY(!(name.siblingAtColumn(2).flags() & Qt::ItemIsEditable));
 }
 
 void TestSearchResults::both_panes_search_at_once()

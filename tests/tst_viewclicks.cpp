@@ -193,6 +193,9 @@ void TestViewClicks::renaming_starts()
 
     QAbstractItemView *view = show_mode(mode);
     QVERIFY(view);
+    // The item the cursor landed on in the folder would already be selected: the
+    // first click here selects an unselected one.
+    view->selectionModel()->clear();
     const QPoint pos = centre_of(view, QStringLiteral("notes.txt"));
     click(view, pos);
     pass_double_click_time();

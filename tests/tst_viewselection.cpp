@@ -203,8 +203,10 @@ void TestViewSelection::press_on_items_data()
     // f2 and f4 are selected, f4 is current.
     for (ViewKind kind : {ViewKind::Table, ViewKind::Matrix}) {
         const QByteArray name = kind == ViewKind::Table ? "table" : "matrix";
+        // The press keeps the selection for a drag; the click, once released, leaves
+        // the item alone selected.
         QTest::addRow("%s, selected item", name.constData()) << kind << "f2" << Qt::KeyboardModifiers() << QStringList{"f2", "f4"}
-                                                << "f4" << QStringList{"f2", "f4"};
+                                                << "f4" << QStringList{"f2"};
         QTest::addRow("%s, unselected item", name.constData()) << kind << "f3" << Qt::KeyboardModifiers() << QStringList{"f3"}
                                                   << "f3" << QStringList{"f3"};
         QTest::addRow("%s, control on an unselected item", name.constData())
@@ -218,8 +220,8 @@ void TestViewSelection::press_on_items_data()
     }
 }
 
-// A press on a selected item leaves selection and current item alone; otherwise
-// the view selects, toggles and extends as the toolkit's views do.
+// A press on a selected item leaves selection and current item alone until the
+// release; otherwise the view selects, toggles and extends as the toolkit's views do.
 void TestViewSelection::press_on_items()
 {
     QFETCH(ViewKind, kind);

@@ -63,7 +63,7 @@ QList<Rule> parse_rules(const QString &sheet, QString *problem)
 
 struct Colours
 {
-    QString window, view_bg, border, selection, header_bg, text;
+    QString window, view_bg, border, selection, header_bg, text, selected_text;
 };
 
 QList<Rule> expected_rules(const Colours &c)
@@ -80,7 +80,7 @@ QList<Rule> expected_rules(const Colours &c)
         {QStringLiteral("QTreeView, QTableView, QListView, QStackedWidget"),
          {QStringLiteral("background-color: ") + c.view_bg, QStringLiteral("border: 1px solid ") + c.border,
           QStringLiteral("border-radius: 6px"), QStringLiteral("selection-background-color: ") + c.selection,
-          QStringLiteral("selection-color: #ffffff"), QStringLiteral("outline: none"),
+          QStringLiteral("selection-color: ") + c.selected_text, QStringLiteral("outline: none"),
           QStringLiteral("color: ") + c.text}},
         {QStringLiteral("QHeaderView"), {QStringLiteral("background-color: ") + c.header_bg}},
         {QStringLiteral("QHeaderView::section"),
@@ -101,9 +101,9 @@ QList<Rule> expected_rules(const Colours &c)
          {QStringLiteral("background-color: ") + c.window, QStringLiteral("color: ") + c.text,
           QStringLiteral("font-size: 32px")}},
         {QStringLiteral("QMenuBar::item:selected"),
-         {QStringLiteral("background-color: ") + c.selection, QStringLiteral("color: #ffffff")}},
+         {QStringLiteral("background-color: ") + c.selection, QStringLiteral("color: ") + c.selected_text}},
         {QStringLiteral("QMenu::item:selected"),
-         {QStringLiteral("background-color: ") + c.selection, QStringLiteral("color: #ffffff")}},
+         {QStringLiteral("background-color: ") + c.selection, QStringLiteral("color: ") + c.selected_text}},
         {QStringLiteral("QLineEdit"),
          {QStringLiteral("background-color: ") + c.view_bg, QStringLiteral("border: 1px solid ") + c.border,
           QStringLiteral("border-radius: 6px"), QStringLiteral("padding: 6px"), QStringLiteral("color: ") + c.text}},
@@ -183,18 +183,22 @@ void TestWindowStyle::window_style_sheet_rules_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("header_bg");
     QTest::addColumn<QString>("text");
+    // Selected rows and menu items: white only where it reads on the selection colour.
+    QTest::addColumn<QString>("selected_text");
 
     // A first start paints all text in Midnight Gold's own text colour.
     QTest::newRow("first start") << QString() << QString() << "#001d3d" << "#000814" << "#003566"
-                                 << "#ffc300" << "#001d3d" << "#ffffff";
+                                 << "#ffc300" << "#001d3d" << "#ffffff" << "#000000";
     QTest::newRow("Midnight Gold") << "Midnight Gold" << "#fedcba" << "#001d3d" << "#000814" << "#003566"
-                                   << "#ffc300" << "#001d3d" << "#fedcba";
+                                   << "#ffc300" << "#001d3d" << "#fedcba" << "#000000";
     QTest::newRow("Blue 3D") << "Blue 3D" << "#0a1b2c" << "#f8f9fa" << "#ffffff" << "#e9ecef" << "#007aff"
-                             << "#f1f3f5" << "#0a1b2c";
+                             << "#f1f3f5" << "#0a1b2c" << "#000000";
     QTest::newRow("Nordic Snow") << "Nordic Snow" << "#4c566a" << "#eceff4" << "#ffffff" << "#d8dee9"
-                                 << "#88c0d0" << "#e5e9f0" << "#4c566a";
+                                 << "#88c0d0" << "#e5e9f0" << "#4c566a" << "#000000";
     QTest::newRow("unknown name") << "Sunset Strip" << "#102030" << "#001d3d" << "#000814" << "#003566"
-                                  << "#ffc300" << "#001d3d" << "#102030";
+                                  << "#ffc300" << "#001d3d" << "#102030" << "#000000";
+    QTest::newRow("Lavender Night") << "Lavender Night" << "#f8f8f2" << "#2b213a" << "#35294a" << "#4d3d6b"
+                                    << "#9d4edd" << "#211b2d" << "#f8f8f2" << "#ffffff";
 }
 
 void TestWindowStyle::window_style_sheet_rules()
@@ -207,6 +211,7 @@ void TestWindowStyle::window_style_sheet_rules()
     QFETCH(QString, selection);
     QFETCH(QString, header_bg);
     QFETCH(QString, text);
+    QFETCH(QString, selected_text);
 
     Vantrel main_window;
     if (!ui_theme.isNull()) {
@@ -222,7 +227,7 @@ void TestWindowStyle::window_style_sheet_rules()
     QString problem;
     const QList<Rule> rules = parse_rules(main_window.styleSheet(), &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    const QList<Rule> expected = expected_rules({window, view_bg, border, selection, header_bg, text});
+    const QList<Rule> expected = expected_rules({window, view_bg, border, selection, header_bg, text, selected_text});
     QCOMPARE(rules.size(), expected.size());
     for (qsizetype i = 0; i < rules.size(); ++i) {
         QCOMPARE(rules.at(i).selector, expected.at(i).selector);

@@ -32,13 +32,16 @@ QString parent_folder(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+bool lies_in(const QString &path, const QString &folder)
+{
+    const QString parent = parent_folder(QDir::cleanPath(path));
+    return parent == QDir::cleanPath(folder) || same_folder(parent, folder);
+}
+
 bool all_lie_in(const QStringList &sources, const QString &folder)
 {
-    // The same folder reached through a link, or written in other letter case on
-    // a volume that ignores case, is still where the items are.
     for (const QString &source : sources) {
-        const QString parent = parent_folder(source);
-        if (parent != folder && !same_folder(parent, folder))
+        if (!lies_in(source, folder))
             return false;
     }
     return true;

@@ -175,12 +175,22 @@ void FileViewBehaviour<View>::finish_held_click(QMouseEvent *event)
         held_item = QPersistentModelIndex();
         return;
     }
+    // A plain click that started no drag leaves the item alone selected and
+    // current, as a click on an unselected item does.
+    const bool plain_left = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    QItemSelectionModel *selection = this->selectionModel();
+    bool was_alone = false;
+    if (plain_left && selection) {
+        const QModelIndexList selected = shown_selected_items(this);
+        was_alone = index == this->currentIndex() && selected.size() == 1
+            && selected.constFirst().row() == index.row();
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | band_row_flags());
+    }
     if (event->button() == Qt::LeftButton)
         emit this->clicked(index);
-    // A click on a selected item renames it where the view asks for that, once
-    // the time for a double-click has passed without one.
-    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
-        && this->editTriggers().testFlag(QAbstractItemView::SelectedClicked))
+    // A click on the one selected item renames it where the view asks for that,
+    // once the time for a double-click has passed without one.
+    if (plain_left && was_alone && this->editTriggers().testFlag(QAbstractItemView::SelectedClicked))
         rename_timer->start(QApplication::doubleClickInterval());
 }
 

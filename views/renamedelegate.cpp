@@ -2,6 +2,7 @@
 
 #include "fs/filename.h"
 #include "fs/rename.h"
+#include "settings/colourcontrast.h"
 #include "settings/uithemesource.h"
 #include "views/explorerproxymodel.h"
 #include "views/undostack.h"
@@ -104,11 +105,15 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     const auto *proxy = qobject_cast<const ExplorerProxyModel *>(model);
     const QFileSystemModel *files = proxy ? proxy->fileSystemModel() : nullptr;
     const auto *line = qobject_cast<const QLineEdit *>(editor);
-    if (!files || !line) {
+    if (!line) {
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    const QString path = files->filePath(proxy->mapToFileSystem(index));
+    // A search result keeps its full path with its name.
+    const QString path = files ? files->filePath(proxy->mapToFileSystem(index))
+                               : index.siblingAtColumn(0).data(Qt::UserRole).toString();
+    if (path.isEmpty())
+        return;
     const QString new_name = line->text();
     UndoItem item;
     item.has_was = stamp_path(path, item.was) == 0;
@@ -120,7 +125,10 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
             item.before = path;
             if (stamp_path(renamed_path, item.left) == 0)
                 UndoStack::record(editor, {UndoKind::Rename, {item}});
-            emit renamed(renamed_path);
+            // The file-system model sees the new name by itself; a result row is told.
+            if (!files)
+                model->setData(index.siblingAtColumn(0), renamed_path, Qt::UserRole);
+            emit renamed(path, renamed_path);
         }
         return;
     }
@@ -143,7 +151,10 @@ void RenameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
     const UiThemeSource *source = theme_source(this);
     if (!source || option->icon.isNull())
         return;
-    const QColor colour(source->current_ui_colors().selection);
+    // On a selected row the selection colour is the background: there the icon
+    // takes the selected text's colour, or it would vanish into the row.
+    const QString selection = source->current_ui_colors().selection;
+    const QColor colour(option->state.testFlag(QStyle::State_Selected) ? selected_text_colour(selection) : selection);
 
     QSize size = option->decorationSize;
     if (size.width() <= 0)

@@ -15,13 +15,13 @@ public:
     using CutFadeDelegate::CutFadeDelegate;
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    // An item of the folder views is renamed on disk; any other model (the search
-    // results) takes the text as its own.
+    // The item is renamed on disk: an item of the folder views, or a search
+    // result, whose row is then given its new path in the user role.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 signals:
-    // An item was renamed on disk; `path` is its new path.
-    void renamed(const QString &path) const;
+    // An item was renamed on disk from `old_path` to `path`.
+    void renamed(const QString &old_path, const QString &path) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
