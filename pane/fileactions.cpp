@@ -93,8 +93,8 @@ void ExplorerPane::trigger_rename()
     if (!index.isValid())
         return;
     if (view->model() == proxy_model && !QFileInfo(current_path).isWritable()) {
-        show_box(QMessageBox::Warning, QStringLiteral("Rename Failed"),
-                 QStringLiteral("You don't have permission to rename items in this folder."), this);
+        show_box(QMessageBox::Warning, tr("Rename Failed"),
+                 tr("You don't have permission to rename items in this folder."), this);
         return;
     }
     // A row's name is what is renamed, whichever of its cells is current.
@@ -143,8 +143,8 @@ void ExplorerPane::paste_selection()
         return;
     const QString destination = current_path;
     if (!QFileInfo(destination).isWritable()) {
-        show_box(QMessageBox::Warning, QStringLiteral("Paste Error"),
-                 QStringLiteral("Permission denied for this folder."), this);
+        show_box(QMessageBox::Warning, tr("Paste Error"),
+                 tr("Permission denied for this folder."), this);
         return;
     }
 
@@ -156,12 +156,11 @@ void ExplorerPane::paste_selection()
     operation.destination = destination;
     operation.names = FreeNameRule::Paste;
     operation.skip_missing = true;
-    operation.progress_title = cut ? QStringLiteral("Moving") : QStringLiteral("Pasting");
-    operation.error_title = QStringLiteral("Error");
+    operation.progress_title = cut ? tr("Moving") : tr("Pasting");
+    operation.error_title = tr("Error");
     operation.error_text = [cut](const QString &source, const FsResult &result) {
-        return QStringLiteral("Failed to %1 %2:\n%3")
-            .arg(cut ? QStringLiteral("move") : QStringLiteral("paste"), visible_text(QFileInfo(source).fileName()),
-                 result.message());
+        return (cut ? tr("Failed to move %1:\n%2") : tr("Failed to paste %1:\n%2"))
+            .arg(visible_text(QFileInfo(source).fileName()), result.message());
     };
     for (const QUrl &url : urls) {
         // Cleaned, so that a folder named with a trailing separator still has its name.
@@ -219,11 +218,11 @@ void ExplorerPane::select_files(const QStringList &paths)
 
 void ExplorerPane::create_new_folder()
 {
-    const QString path = free_path(current_path, QStringLiteral("New Folder"), FreeNameRule::NewFolder);
+    const QString path = free_path(current_path, tr("New Folder"), FreeNameRule::NewFolder);
     const FsResult result = create_folder(path);
     if (!result.ok()) {
-        show_box(QMessageBox::Critical, QStringLiteral("Error"),
-                 QStringLiteral("Could not create folder:\n") + result.message(), this);
+        show_box(QMessageBox::Critical, tr("Error"),
+                 tr("Could not create folder:\n%1").arg(result.message()), this);
         return;
     }
     QTimer::singleShot(settle_ms, this, [this, path] { select_and_edit_file(path); });
@@ -250,10 +249,10 @@ void ExplorerPane::delete_selection()
         return;
     const QString question =
         paths.size() > 1
-            ? QStringLiteral("Are you sure you want to move %1 item(s) to the Trash?").arg(paths.size())
-            : QStringLiteral("Are you sure you want to move '%1' to the Trash?")
+            ? tr("Are you sure you want to move %n item(s) to the Trash?", nullptr, int(paths.size()))
+            : tr("Are you sure you want to move '%1' to the Trash?")
                   .arg(visible_text(QFileInfo(paths.first()).fileName()));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm Delete"), question,
+    QMessageBox box(QMessageBox::Question, tr("Confirm Delete"), question,
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
@@ -262,8 +261,8 @@ void ExplorerPane::delete_selection()
     for (const QString &path : paths) {
         const FsResult trashed = move_to_trash(path);
         if (!trashed.ok())
-            show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"),
-                     QStringLiteral("Could not move %1 to Trash.\n%2")
+            show_box(QMessageBox::Warning, tr("Delete Failed"),
+                     tr("Could not move %1 to Trash.\n%2")
                          .arg(visible_text(path), visible_text(trashed.message())),
                      this);
     }
