@@ -57,7 +57,12 @@ void TestAtspi::toolbar_buttons_are_announced_by_name()
     QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0, qPrintable(out + err));
 
     // An empty store shows the icon matrix.
-    const QStringList names = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The bus's own daemons write to the same output.
+    QStringList names;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("button: ")))
+            names.append(line.mid(8));
+    }
     QCOMPARE(names, (QStringList{"Back", "Forward", "Up", "Home", "Drives", "Refresh", "Split", "View: Matrix", "Settings",
                                  "About"}));
 }

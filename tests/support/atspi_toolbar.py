@@ -47,7 +47,10 @@ def toolbar_button_names(app):
             continue
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
-            if child is not None and child.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON):
+            if child is None or child.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON):
+                continue
+            # The toolbar's own overflow button stays hidden while all fit.
+            if child.getState().contains(pyatspi.STATE_VISIBLE):
                 names.append(child.name)
     return names
 
@@ -71,7 +74,7 @@ def main():
                 break
             time.sleep(0.3)
         for name in names:
-            print(name)
+            print("button: " + name)
         return 0
     finally:
         process.terminate()
