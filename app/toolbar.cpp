@@ -3,6 +3,7 @@
 #include "app/drivesfolder.h"
 #include "app/resourcepath.h"
 #include "app/toolbaricon.h"
+#include "app/toolbarkeys.h"
 #include "pane/explorerpane.h"
 #include "settings/settingskeys.h"
 #include "views/filelistview.h"
@@ -33,10 +34,10 @@ ViewCommandLook view_command_look(const ExplorerPane *pane)
 {
     const QWidget *shown = pane->view_stack->currentWidget();
     if (shown == pane->table)
-        return {QStringLiteral("icon_view.png"), QStringLiteral("\u229E"), QStringLiteral("View: Detailed")};
+        return {QStringLiteral("icon_view.png"), QStringLiteral("\u229E"), Vantrel::tr("View: Detailed")};
     if (shown == pane->list_view)
-        return {QStringLiteral("icon_list_order.png"), QStringLiteral("\u2261"), QStringLiteral("View: Matrix")};
-    return {QStringLiteral("icon_view.png"), QStringLiteral("\u229E"), QStringLiteral("View: Ordered")};
+        return {QStringLiteral("icon_list_order.png"), QStringLiteral("\u2261"), Vantrel::tr("View: Matrix")};
+    return {QStringLiteral("icon_view.png"), QStringLiteral("\u229E"), Vantrel::tr("View: Ordered")};
 }
 
 } // namespace
@@ -44,43 +45,54 @@ ViewCommandLook view_command_look(const ExplorerPane *pane)
 void Vantrel::create_toolbar()
 {
     // In the central widget, where the window's layout puts it.
-    toolbar = new QToolBar(QStringLiteral("Navigation"), centralWidget() ? centralWidget() : this);
+    toolbar = new QToolBar(tr("Navigation"), centralWidget() ? centralWidget() : this);
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(48, 48));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setAccessibleName(toolbar->windowTitle());
+    auto *keys = new ToolbarKeys(toolbar, this, [this] {
+        return active_pane ? static_cast<QWidget *>(active_pane->active_view()) : nullptr;
+    });
 
-    auto add = [this](const QString &text, const QString &tip) {
+    auto add = [this, keys](const QString &text, const QString &tip) {
         auto *action = new QAction(text, this);
         action->setToolTip(tip);
         toolbar->addAction(action);
+        // Named for screen readers, also when the button shows its image alone;
+        // the tooltip says more where it differs.
+        QWidget *button = toolbar->widgetForAction(action);
+        button->setAccessibleName(text);
+        if (tip != text)
+            button->setAccessibleDescription(tip);
+        keys->take_button(button);
         return action;
     };
-    back_act = add(QStringLiteral("Back"), QStringLiteral("Back"));
+    back_act = add(tr("Back"), tr("Back"));
     connect(back_act, &QAction::triggered, this, [this] { active_pane->go_back(); });
-    forward_act = add(QStringLiteral("Forward"), QStringLiteral("Forward"));
+    forward_act = add(tr("Forward"), tr("Forward"));
     connect(forward_act, &QAction::triggered, this, [this] { active_pane->go_forward(); });
-    up_act = add(QStringLiteral("Up"), QStringLiteral("Up"));
+    up_act = add(tr("Up"), tr("Up"));
     connect(up_act, &QAction::triggered, this, [this] { active_pane->go_up(); });
     toolbar->addSeparator();
-    home_act = add(QStringLiteral("Home"), QStringLiteral("Home"));
+    home_act = add(tr("Home"), tr("Home"));
     connect(home_act, &QAction::triggered, this, [this] { active_pane->navigate(QDir::homePath()); });
-    drives_act = add(QStringLiteral("Drives"), QStringLiteral("Drives"));
+    drives_act = add(tr("Drives"), tr("Drives"));
     connect(drives_act, &QAction::triggered, this, [this] {
         // Looked up each time: a volume mounted since may have made the folder.
         const QString folder = drives_folder();
         if (!folder.isEmpty())
             active_pane->navigate(folder);
     });
-    refresh_act = add(QStringLiteral("Refresh"), QStringLiteral("Refresh"));
+    refresh_act = add(tr("Refresh"), tr("Refresh"));
     connect(refresh_act, &QAction::triggered, this,
             [this] { active_pane->navigate(active_pane->current_path); });
-    split_act = add(QStringLiteral("Split"), QStringLiteral("Toggle Dual View"));
+    split_act = add(tr("Split"), tr("Toggle Dual View"));
     connect(split_act, &QAction::triggered, this, &Vantrel::toggle_dual_view);
-    view_act = add(QStringLiteral("View"), QStringLiteral("Toggle List/Matrix View"));
+    view_act = add(tr("View"), tr("Toggle List/Matrix View"));
     connect(view_act, &QAction::triggered, this, &Vantrel::toggle_view_mode);
-    settings_act = add(QStringLiteral("Settings"), QStringLiteral("Settings"));
+    settings_act = add(tr("Settings"), tr("Settings"));
     connect(settings_act, &QAction::triggered, this, &Vantrel::open_settings);
-    about_act = add(QStringLiteral("About"), QStringLiteral("About Vantrel"));
+    about_act = add(tr("About"), tr("About Vantrel"));
     connect(about_act, &QAction::triggered, this, &Vantrel::show_about_box);
 }
 
@@ -157,17 +169,18 @@ void Vantrel::update_theme(const QString &theme_name)
     for (const auto &image : images)
         image.action->setIcon(load_icon(base, image.file, image.glyph));
     view_act->setText(view_look.text);
+    toolbar->widgetForAction(view_act)->setAccessibleName(view_look.text);
 }
 
 void Vantrel::show_about_box()
 {
     QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("About Vantrel"));
+    box.setWindowTitle(tr("About Vantrel"));
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<h1>Vantrel v1.0</h1>"));
-    box.setInformativeText(QStringLiteral("Advanced Dual-Pane File Manager for macOS.<br><br>"
-                                          "Designed for Power Users.<br><br>"
-                                          "\u00A9 2026 Calderwick. All rights reserved."));
+    box.setText(tr("<h1>Vantrel v1.0</h1>"));
+    box.setInformativeText(tr("Advanced Dual-Pane File Manager for macOS.<br><br>"
+                              "Designed for Power Users.<br><br>"
+                              "© 2026 Calderwick. Released under the MIT licence."));
     const QString logo = get_resource_path(QStringLiteral("icons/Midnight Gold/logo.png"));
     if (QFileInfo::exists(logo)) {
         const QPixmap pixmap(logo);

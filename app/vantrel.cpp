@@ -35,7 +35,7 @@ Vantrel::Vantrel()
     : QMainWindow(nullptr)
 {
     start_warm_up();
-    setWindowTitle(QStringLiteral("Vantrel"));
+    setWindowTitle(tr("Vantrel"));
     resize(1200, 800);
 
     current_icon_size = 24;
@@ -89,6 +89,9 @@ Vantrel::Vantrel()
     pane_left = create_pane(!right_active);
     pane_right = create_pane(right_active);
     pane_right->hide();
+    // Which is which, for a screen reader in dual view.
+    pane_left->setAccessibleName(tr("Left pane"));
+    pane_right->setAccessibleName(tr("Right pane"));
     pane_splitter->setStretchFactor(0, 1);
     pane_splitter->setStretchFactor(1, 1);
     central_layout->addWidget(pane_splitter);

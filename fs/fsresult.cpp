@@ -1,5 +1,6 @@
 #include "fs/fsresult.h"
 
+#include "fs/fstext.h"
 #include "fs/visibletext.h"
 
 #include <QStringList>
@@ -35,32 +36,32 @@ QString problem_text(const FsResult::Failure &f)
     case Problem::System:
         break;
     case Problem::IntoItself:
-        return QStringLiteral("cannot move a folder into itself");
+        return FsText::tr("cannot move a folder into itself");
     case Problem::LinkCycle:
-        return QStringLiteral("a link that leads back into a folder being copied; it was not followed");
+        return FsText::tr("a link that leads back into a folder being copied; it was not followed");
     case Problem::PermissionsNotKept:
-        return QStringLiteral("copied, but its permissions could not be kept");
+        return FsText::tr("copied, but its permissions could not be kept");
     case Problem::TimesNotKept:
-        return QStringLiteral("copied, but its times could not be kept");
+        return FsText::tr("copied, but its times could not be kept");
     case Problem::GroupNotKept:
-        return QStringLiteral("copied, but its group could not be kept");
+        return FsText::tr("copied, but its group could not be kept");
     case Problem::AttributesNotKept:
         if (!f.detail.isEmpty())
-            return QStringLiteral("copied, but these extended attributes could not be kept: %1").arg(visible_text(f.detail));
-        return QStringLiteral("copied, but its extended attributes could not be kept");
+            return FsText::tr("copied, but these extended attributes could not be kept: %1").arg(visible_text(f.detail));
+        return FsText::tr("copied, but its extended attributes could not be kept");
     case Problem::AclNotKept:
-        return QStringLiteral("copied, but its access control list could not be kept; "
-                              "it has only the permissions that the list gave everyone");
+        return FsText::tr("copied, but its access control list could not be kept; "
+                          "it has only the permissions that the list gave everyone");
     case Problem::MountPoint:
-        return QStringLiteral("another volume is mounted here; it was left in place");
+        return FsText::tr("another volume is mounted here; it was left in place");
     case Problem::ChangedDuringMove:
-        return QStringLiteral("appeared or changed while it was being moved; it was left in place");
+        return FsText::tr("appeared or changed while it was being moved; it was left in place");
     case Problem::Replaced:
-        return QStringLiteral("was moved or replaced while it was being worked on; it was left alone");
+        return FsText::tr("was moved or replaced while it was being worked on; it was left alone");
     case Problem::AmbiguousName:
-        return QStringLiteral("the name is not valid UTF-8 and could be taken for another; rename it first");
+        return FsText::tr("the name is not valid UTF-8 and could be taken for another; rename it first");
     case Problem::ShrankWhileCopied:
-        return QStringLiteral("became shorter while it was being copied; the copy was not kept");
+        return FsText::tr("became shorter while it was being copied; the copy was not kept");
     }
     return system_error_text(f.error);
 }
@@ -148,26 +149,26 @@ QString FsResult::message() const
 {
     QStringList lines;
     if (m_cancelled)
-        lines.append(QStringLiteral("Cancelled."));
+        lines.append(FsText::tr("Cancelled."));
     const QString source = visible_text(m_move_source);
     const QString target = visible_text(m_move_target);
     switch (m_move_state) {
     case MoveState::None:
         break;
     case MoveState::Undone:
-        lines.append(QStringLiteral("Nothing was moved: %1 is as it was, and what had been copied to %2 was removed again.")
+        lines.append(FsText::tr("Nothing was moved: %1 is as it was, and what had been copied to %2 was removed again.")
                          .arg(source, target));
         break;
     case MoveState::PartlyUndone:
-        lines.append(QStringLiteral("Nothing was moved: %1 is as it was, but part of the copy stays at %2.")
+        lines.append(FsText::tr("Nothing was moved: %1 is as it was, but part of the copy stays at %2.")
                          .arg(source, target));
         break;
     case MoveState::CopyPartlyStays:
-        lines.append(QStringLiteral("The copy was not finished, and part of it stays at %1.").arg(target));
+        lines.append(FsText::tr("The copy was not finished, and part of it stays at %1.").arg(target));
         break;
     case MoveState::InBothPlaces:
-        lines.append(QStringLiteral("The item now exists in both places: it was copied whole to %1, "
-                                    "but %2 could not be removed whole.")
+        lines.append(FsText::tr("The item now exists in both places: it was copied whole to %1, "
+                                "but %2 could not be removed whole.")
                          .arg(target, source));
         break;
     }
@@ -175,6 +176,6 @@ QString FsResult::message() const
     for (qsizetype i = 0; i < shown; ++i)
         lines.append(visible_text(m_failures.at(i).path) + QStringLiteral(": ") + problem_text(m_failures.at(i)));
     if (m_failures.size() > shown)
-        lines.append(QStringLiteral("… and %1 more").arg(m_failures.size() - shown));
+        lines.append(FsText::tr("… and %1 more").arg(m_failures.size() - shown));
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,5 +1,6 @@
 #include "fs/itemtext.h"
 
+#include "fs/fstext.h"
 #include <QLatin1String>
 
 namespace {
@@ -33,8 +34,8 @@ QString format_size(qint64 bytes)
 QString search_kind_text(const QString &name, bool is_folder)
 {
     if (is_folder)
-        return QStringLiteral("Folder");
+        return FsText::tr("Folder");
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
-    return suffix.toUpper() + QStringLiteral(" File");
+    return FsText::tr("%1 File").arg(suffix.toUpper());
 }

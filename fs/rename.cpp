@@ -1,5 +1,6 @@
 #include "fs/rename.h"
 
+#include "fs/fstext.h"
 #include "fs/fsresult.h"
 #include "fs/pathchecks.h"
 #include "fs/posixio.h"
@@ -91,22 +92,22 @@ QString RenameResult::message(const QString &path, const QString &new_name) cons
     case Problem::None:
         return QString();
     case Problem::EmptyName:
-        return QStringLiteral("A name cannot be empty.");
+        return FsText::tr("A name cannot be empty.");
     case Problem::Separator:
-        return QStringLiteral("A name cannot contain '/'.");
+        return FsText::tr("A name cannot contain '/'.");
     case Problem::DotName:
-        return QStringLiteral("A name cannot be '.' or '..'.");
+        return FsText::tr("A name cannot be '.' or '..'.");
     case Problem::NulCharacter:
-        return QStringLiteral("A name cannot contain the character '\\x00'.");
+        return FsText::tr("A name cannot contain the character '\\x00'.");
     case Problem::Exists:
-        return QStringLiteral("A file named '%1' already exists.").arg(visible_text(new_name));
+        return FsText::tr("A file named '%1' already exists.").arg(visible_text(new_name));
     case Problem::AmbiguousName:
-        return QStringLiteral("'%1' cannot be renamed here: its name is not valid UTF-8 and reads like another item's.")
+        return FsText::tr("'%1' cannot be renamed here: its name is not valid UTF-8 and reads like another item's.")
             .arg(visible_text(old_name));
     case Problem::System:
         break;
     }
-    return QStringLiteral("Could not rename '%1' to '%2': %3")
+    return FsText::tr("Could not rename '%1' to '%2': %3")
         .arg(visible_text(old_name), visible_text(new_name), system_error_text(m_error));
 }
 

@@ -23,10 +23,10 @@ QString ExplorerPane::view_switch_text() const
 {
     const QWidget *shown = view_stack->currentWidget();
     if (shown == table)
-        return QStringLiteral("Switch to Matrix View");
+        return tr("Switch to Matrix View");
     if (shown == list_view)
-        return QStringLiteral("Switch to Ordered List View");
-    return QStringLiteral("Switch to Detailed List View");
+        return tr("Switch to Ordered List View");
+    return tr("Switch to Detailed List View");
 }
 
 void ExplorerPane::open_context_menu(const QPoint &pos)
@@ -59,7 +59,7 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
         undo->setEnabled(stack && stack->can_undo());
         menu.addSeparator();
     }
-    QAction *new_folder = menu.addAction(QStringLiteral("New Folder"));
+    QAction *new_folder = menu.addAction(tr("New Folder"));
     menu.addSeparator();
     QAction *switch_view = menu.addAction(view_switch_text());
     QAction *show_hidden = nullptr;
@@ -69,32 +69,32 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
         show_hidden->setChecked(shows_hidden());
     }
     menu.addSeparator();
-    QAction *open = menu.addAction(first_is_folder ? QStringLiteral("Open Folder") : QStringLiteral("Open"));
+    QAction *open = menu.addAction(first_is_folder ? tr("Open Folder") : tr("Open"));
     open->setEnabled(has_selection);
     menu.addSeparator();
     QAction *cut = menu.addAction(tr("Cut"));
     cut->setEnabled(has_selection);
-    QAction *copy = menu.addAction(QStringLiteral("Copy"));
+    QAction *copy = menu.addAction(tr("Copy"));
     copy->setEnabled(has_selection);
     QAction *copy_path = menu.addAction(tr("Copy Path"));
     copy_path->setEnabled(has_selection);
     // The Size column that shows the totals is the table's.
     QAction *calculate_size = menu.addAction(tr("Calculate Size"));
     calculate_size->setEnabled(!selected_folders().isEmpty());
-    QAction *paste = menu.addAction(QStringLiteral("Paste"));
+    QAction *paste = menu.addAction(tr("Paste"));
     paste->setEnabled(can_paste);
     const bool dual = other_pane() != nullptr;
-    QAction *copy_other = menu.addAction(QStringLiteral("Copy to Other Pane"));
+    QAction *copy_other = menu.addAction(tr("Copy to Other Pane"));
     copy_other->setEnabled(dual && has_selection);
-    QAction *move_other = menu.addAction(QStringLiteral("Move to Other Pane"));
+    QAction *move_other = menu.addAction(tr("Move to Other Pane"));
     move_other->setEnabled(dual && has_selection);
     menu.addSeparator();
-    QAction *rename = menu.addAction(QStringLiteral("Rename"));
+    QAction *rename = menu.addAction(tr("Rename"));
     // Renaming changes the folder shown; in search results it changes only the row.
     const bool folder_writable = view->model() != proxy_model || QFileInfo(current_path).isWritable();
     rename->setEnabled(has_selection && can_rename && folder_writable);
     menu.addSeparator();
-    QAction *trash = menu.addAction(QStringLiteral("Move to Trash"));
+    QAction *trash = menu.addAction(tr("Move to Trash"));
     trash->setEnabled(has_selection);
     menu.addSeparator();
     QAction *select_matching_act = menu.addAction(tr("Select Matching…"));
@@ -107,7 +107,7 @@ void ExplorerPane::open_context_menu(const QPoint &pos)
         menu.setToolTipsVisible(true);
     }
     menu.addSeparator();
-    QAction *properties = menu.addAction(QStringLiteral("Properties"));
+    QAction *properties = menu.addAction(tr("Properties"));
     properties->setEnabled(has_selection);
 
     const QAction *chosen = menu.exec(view->viewport()->mapToGlobal(pos));

@@ -63,7 +63,8 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     nav_row->setSpacing(10);
 
     path_input = new QLineEdit(this);
-    path_input->setPlaceholderText(QStringLiteral("Address..."));
+    path_input->setPlaceholderText(tr("Address..."));
+    path_input->setAccessibleName(tr("Address"));
     connect(path_input, &QLineEdit::returnPressed, this, &ExplorerPane::navigate_to_path_input);
     path_input->setStyleSheet(input_style());
     nav_row->addWidget(path_input, 1);
@@ -72,10 +73,14 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     search_box->setContentsMargins(0, 0, 0, 0);
     search_box->setSpacing(5);
     search_input = new QLineEdit(this);
-    search_input->setPlaceholderText(QStringLiteral("Search..."));
+    search_input->setPlaceholderText(tr("Search..."));
+    search_input->setAccessibleName(tr("Search"));
     search_input->setStyleSheet(input_style());
-    recursive_check = new QCheckBox(QStringLiteral("Rec."), this);
-    recursive_check->setToolTip(QStringLiteral("Recursive search (all subfolders)"));
+    recursive_check = new QCheckBox(tr("Rec."), this);
+    recursive_check->setToolTip(tr("Recursive search (all subfolders)"));
+    // "Rec." is short for sight, not for listening.
+    recursive_check->setAccessibleName(tr("Recursive search"));
+    recursive_check->setAccessibleDescription(recursive_check->toolTip());
     recursive_check->setStyleSheet(recursive_check_style());
     search_box->addWidget(search_input, 1);
     search_box->addWidget(recursive_check);
@@ -103,6 +108,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     tree = new FolderTreeView(splitter);
     tree->setModel(tree_proxy);
+    tree->setAccessibleName(tr("Folders"));
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QDir::rootPath();
     // Kept in the tree while hidden entries are left out: on macOS /Volumes is hidden.
@@ -127,6 +133,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     table = new FileTableView(view_stack);
     table->setModel(proxy_model);
+    table->setAccessibleName(tr("Detailed view"));
     rename_delegate = new RenameDelegate(table);
     // The other columns of a cut item fade with its name.
     table->setItemDelegate(new CutFadeDelegate(table));
@@ -152,6 +159,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
 
     list_view = new FileListView(view_stack);
     list_view->setModel(proxy_model);
+    list_view->setAccessibleName(tr("Matrix view"));
     list_view->setItemDelegate(new RenameDelegate(list_view));
     list_view->setEditTriggers(QAbstractItemView::EditKeyPressed);
     list_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -161,6 +169,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     list_vertical = new FileListView(view_stack);
     list_vertical->setViewMode(QListView::ListMode);
     list_vertical->setModel(proxy_model);
+    list_vertical->setAccessibleName(tr("Ordered view"));
     list_vertical->setItemDelegate(new RenameDelegate(list_vertical));
     list_vertical->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     list_vertical->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -183,18 +192,18 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
             folder_notice->show_for(current_path);
     });
 
-    copy_act = new QAction(QStringLiteral("Copy"), this);
+    copy_act = new QAction(tr("Copy"), this);
     copy_act->setShortcut(QKeySequence::Copy);
     connect(copy_act, &QAction::triggered, this, &ExplorerPane::copy_selection);
-    paste_act = new QAction(QStringLiteral("Paste"), this);
+    paste_act = new QAction(tr("Paste"), this);
     paste_act->setShortcut(QKeySequence::Paste);
     connect(paste_act, &QAction::triggered, this, &ExplorerPane::paste_selection);
-    delete_act = new QAction(QStringLiteral("Move to Trash"), this);
+    delete_act = new QAction(tr("Move to Trash"), this);
     delete_act->setShortcut(QKeySequence::Delete);
     connect(delete_act, &QAction::triggered, this, &ExplorerPane::delete_selection);
     // F2 renames whichever cell of a row is current; the views' own edit key
     // would try the current cell, which only the name column lets edit.
-    rename_act = new QAction(QStringLiteral("Rename"), this);
+    rename_act = new QAction(tr("Rename"), this);
     rename_act->setShortcut(QKeySequence(Qt::Key_F2));
     connect(rename_act, &QAction::triggered, this, &ExplorerPane::trigger_rename);
     undo_act = new QAction(tr("Undo"), this);

@@ -128,8 +128,8 @@ void ExplorerPane::trigger_rename()
         return;
     }
     if (view->model() == proxy_model && !QFileInfo(current_path).isWritable()) {
-        show_box(QMessageBox::Warning, QStringLiteral("Rename Failed"),
-                 QStringLiteral("You don't have permission to rename items in this folder."), this);
+        show_box(QMessageBox::Warning, tr("Rename Failed"),
+                 tr("You don't have permission to rename items in this folder."), this);
         return;
     }
     // A row's name is what is renamed, whichever of its cells is current.
@@ -177,8 +177,8 @@ void ExplorerPane::paste_selection()
         return;
     const QString destination = current_path;
     if (!QFileInfo(destination).isWritable()) {
-        show_box(QMessageBox::Warning, QStringLiteral("Paste Error"),
-                 QStringLiteral("Permission denied for this folder."), this);
+        show_box(QMessageBox::Warning, tr("Paste Error"),
+                 tr("Permission denied for this folder."), this);
         return;
     }
 
@@ -190,12 +190,11 @@ void ExplorerPane::paste_selection()
     operation.destination = destination;
     operation.names = FreeNameRule::Paste;
     operation.skip_missing = true;
-    operation.progress_title = cut ? QStringLiteral("Moving") : QStringLiteral("Pasting");
-    operation.error_title = QStringLiteral("Error");
+    operation.progress_title = cut ? tr("Moving") : tr("Pasting");
+    operation.error_title = tr("Error");
     operation.error_text = [cut](const QString &source, const FsResult &result) {
-        return QStringLiteral("Failed to %1 %2:\n%3")
-            .arg(cut ? QStringLiteral("move") : QStringLiteral("paste"), visible_text(QFileInfo(source).fileName()),
-                 result.message());
+        return (cut ? tr("Failed to move %1:\n%2") : tr("Failed to paste %1:\n%2"))
+            .arg(visible_text(QFileInfo(source).fileName()), result.message());
     };
     QStringList already_there;
     for (const QUrl &url : urls) {
@@ -268,11 +267,11 @@ void ExplorerPane::select_files(const QStringList &paths)
 
 void ExplorerPane::create_new_folder()
 {
-    const QString path = free_path(current_path, QStringLiteral("New Folder"), FreeNameRule::NewFolder);
+    const QString path = free_path(current_path, tr("New Folder"), FreeNameRule::NewFolder);
     const FsResult result = create_folder(path);
     if (!result.ok()) {
-        show_box(QMessageBox::Critical, QStringLiteral("Error"),
-                 QStringLiteral("Could not create folder:\n") + result.message(), this);
+        show_box(QMessageBox::Critical, tr("Error"),
+                 tr("Could not create folder:\n%1").arg(result.message()), this);
         return;
     }
     UndoItem made;
@@ -304,10 +303,10 @@ void ExplorerPane::delete_selection()
         return;
     const QString question =
         paths.size() > 1
-            ? QStringLiteral("Are you sure you want to move %1 item(s) to the Trash?").arg(paths.size())
-            : QStringLiteral("Are you sure you want to move '%1' to the Trash?")
+            ? tr("Are you sure you want to move %n item(s) to the Trash?", nullptr, int(paths.size()))
+            : tr("Are you sure you want to move '%1' to the Trash?")
                   .arg(visible_text(QFileInfo(paths.first()).fileName()));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm Delete"), question,
+    QMessageBox box(QMessageBox::Question, tr("Confirm Delete"), question,
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
@@ -330,13 +329,13 @@ void ExplorerPane::delete_selection()
             if (outcome.result.ok() || (outcome.result.cancelled() && outcome.result.failures().isEmpty()))
                 continue;
             if (++failed <= shown)
-                failures.append(QStringLiteral("Could not move %1 to Trash.\n%2")
+                failures.append(tr("Could not move %1 to Trash.\n%2")
                                     .arg(visible_text(outcome.source), visible_text(outcome.result.message())));
         }
         if (failed > shown)
             failures.append(tr("… and %1 more").arg(failed - shown));
         if (!failures.isEmpty())
-            show_box(QMessageBox::Warning, QStringLiteral("Delete Failed"), failures.join(QStringLiteral("\n\n")), this);
+            show_box(QMessageBox::Warning, tr("Delete Failed"), failures.join(QStringLiteral("\n\n")), this);
         // Search results drop the rows of what went.
         QList<std::pair<QString, QString>> gone;
         for (const FileOperationRunner::Outcome &outcome : runner->outcomes()) {

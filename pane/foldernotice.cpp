@@ -28,12 +28,12 @@ QString FolderNotice::text_for(int error)
         return QString();
     case EACCES:
     case EPERM:
-        return QStringLiteral("You don't have permission to see the contents of this folder.");
+        return tr("You don't have permission to see the contents of this folder.");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("This folder no longer exists.");
+        return tr("This folder no longer exists.");
     default:
-        return QStringLiteral("The contents of this folder cannot be read: %1").arg(qt_error_string(error));
+        return tr("The contents of this folder cannot be read: %1").arg(qt_error_string(error));
     }
 }
 

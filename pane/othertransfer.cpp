@@ -39,9 +39,9 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     if (report_if_nothing_selected(sources))
         return;
     const QString destination = QDir::cleanPath(other->current_path);
-    const QString title = move ? QStringLiteral("Move to Other Pane") : QStringLiteral("Copy to Other Pane");
+    const QString title = move ? tr("Move to Other Pane") : tr("Copy to Other Pane");
     if (all_lie_in(sources, destination)) {
-        QMessageBox box(QMessageBox::Information, title, QStringLiteral("The items are already in this folder."),
+        QMessageBox box(QMessageBox::Information, title, tr("The items are already in this folder."),
                         QMessageBox::Ok, this);
         box.exec();
         return;
@@ -51,14 +51,18 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     if (move)
         sources.removeIf([&destination](const QString &source) { return lies_in(source, destination); });
 
-    const QString items = sources.size() == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(sources.size());
-    const QString question = QStringLiteral("%1 %2 to %3?")
-                                 .arg(move ? QStringLiteral("Move") : QStringLiteral("Copy"), items,
-                                      visible_text(destination));
+    // Whole sentences, so that a translation can order its words as its language wants.
+    const int count = int(sources.size());
+    QString question;
+    if (move)
+        question = count == 1 ? tr("Move 1 item to %1?") : tr("Move %n items to %1?", nullptr, count);
+    else
+        question = count == 1 ? tr("Copy 1 item to %1?") : tr("Copy %n items to %1?", nullptr, count);
+    question = question.arg(visible_text(destination));
     QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, this);
     // The path is shown as it is typed, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    QPushButton *go = box.addButton(move ? QStringLiteral("Move") : QStringLiteral("Copy"), QMessageBox::AcceptRole);
+    QPushButton *go = box.addButton(move ? tr("Move") : tr("Copy"), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(go);
     box.setEscapeButton(cancel);

@@ -29,25 +29,25 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
 {
     const QFileInfo info(path);
     // "[*]" in a title is the mark of unsaved changes; doubled, it shows as typed.
-    setWindowTitle(QStringLiteral("Properties - ")
-                   + visible_text(info.fileName()).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+    setWindowTitle(tr("Properties - %1")
+                       .arg(visible_text(info.fileName()).replace(QLatin1String("[*]"), QLatin1String("[*][*]"))));
     setFixedWidth(400);
 
     auto *form = new QFormLayout(this);
-    add_row(form, QStringLiteral("Name:"), visible_text(info.fileName()));
-    add_row(form, QStringLiteral("Type:"), info.isDir() ? QStringLiteral("Directory") : QStringLiteral("File"));
-    add_row(form, QStringLiteral("Location:"), visible_text(info.absolutePath()));
-    add_row(form, QStringLiteral("Size:"), format_size(info.size()));
-    add_row(form, QStringLiteral("Created:"), long_date(info.birthTime()));
-    add_row(form, QStringLiteral("Modified:"), long_date(info.lastModified()));
+    add_row(form, tr("Name:"), visible_text(info.fileName()));
+    add_row(form, tr("Type:"), info.isDir() ? tr("Directory") : tr("File"));
+    add_row(form, tr("Location:"), visible_text(info.absolutePath()));
+    add_row(form, tr("Size:"), format_size(info.size()));
+    add_row(form, tr("Created:"), long_date(info.birthTime()));
+    add_row(form, tr("Modified:"), long_date(info.lastModified()));
     QStringList rights;
     if (info.isReadable())
-        rights.append(QStringLiteral("Read"));
+        rights.append(tr("Read"));
     if (info.isWritable())
-        rights.append(QStringLiteral("Write"));
+        rights.append(tr("Write"));
     if (info.isExecutable())
-        rights.append(QStringLiteral("Execute"));
-    add_row(form, QStringLiteral("Attributes:"), rights.join(QStringLiteral(", ")));
+        rights.append(tr("Execute"));
+    add_row(form, tr("Attributes:"), rights.join(QStringLiteral(", ")));
     add_row(form, tr("Owner:"), visible_text(info.owner()));
     add_row(form, tr("Group:"), visible_text(info.group()));
     struct stat st;
@@ -65,7 +65,7 @@ PropertiesDialog::PropertiesDialog(const QString &path, QWidget *parent)
         job->start();
     }
 
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    auto *close = new QPushButton(tr("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     form->addRow(close);
 }
@@ -121,12 +121,13 @@ QString PropertiesDialog::permissions_text(unsigned mode)
 
 QString PropertiesDialog::format_size(qint64 bytes)
 {
-    static const char *const units[] = {"B", "KB", "MB", "GB", "TB"};
+    static const char *const units[] = {QT_TR_NOOP("B"), QT_TR_NOOP("KB"), QT_TR_NOOP("MB"), QT_TR_NOOP("GB"),
+                                        QT_TR_NOOP("TB")};
     double value = static_cast<double>(bytes);
     for (const char *unit : units) {
         if (value < 1024)
-            return QString::number(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
+            return QString::number(value, 'f', 2) + QLatin1Char(' ') + tr(unit);
         value /= 1024;
     }
-    return QString::number(value, 'f', 2) + QStringLiteral(" PB");
+    return QString::number(value, 'f', 2) + QLatin1Char(' ') + tr("PB");
 }

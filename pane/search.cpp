@@ -151,11 +151,11 @@ void ExplorerPane::report_search_status()
     const int found = search_results_model->rowCount();
     const QString count = QLocale().toString(found);
     if (!search_feed->is_done())
-        emit search_status_changed(this, QStringLiteral("Searching… %1 found").arg(count));
+        emit search_status_changed(this, tr("Searching… %1 found").arg(count));
     else if (found == 0)
-        emit search_status_changed(this, QStringLiteral("No matches"));
+        emit search_status_changed(this, tr("No matches"));
     else
-        emit search_status_changed(this, QStringLiteral("%1 found").arg(count));
+        emit search_status_changed(this, tr("%1 found").arg(count));
 }
 
 void ExplorerPane::root_views_at_current_folder()

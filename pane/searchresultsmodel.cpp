@@ -17,7 +17,9 @@ namespace {
 
 constexpr int column_count = 4;
 
-const char *const header_labels[column_count] = {"Name", "Size", "Kind", "Date Modified"};
+const char *const header_labels[column_count] = {
+    QT_TRANSLATE_NOOP("SearchResultsModel", "Name"), QT_TRANSLATE_NOOP("SearchResultsModel", "Size"),
+    QT_TRANSLATE_NOOP("SearchResultsModel", "Kind"), QT_TRANSLATE_NOOP("SearchResultsModel", "Date Modified")};
 
 // A tooltip that looks like markup is read as markup: such a path is escaped into
 // markup that shows it as it is.
@@ -125,7 +127,7 @@ int SearchResultsModel::kind_of(const QString &path, const QString &name, const 
     QAbstractFileIconProvider *provider = files_model ? files_model->iconProvider() : nullptr;
     // A folder with an extension may be a package that has an icon of its own.
     if (info.is_folder && !suffix.isEmpty()) {
-        kind_list.append({QStringLiteral("Folder"), provider ? provider->icon(QFileInfo(path)) : QIcon()});
+        kind_list.append({tr("Folder"), provider ? provider->icon(QFileInfo(path)) : QIcon()});
         return int(kind_list.size() - 1);
     }
     const QChar type = info.is_folder ? QLatin1Char('/') : info.exists ? QLatin1Char('.') : QLatin1Char('?');
@@ -258,7 +260,7 @@ void SearchResultsModel::item_moved(const QString &from, const QString &to)
 QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < column_count)
-        return QString::fromLatin1(header_labels[section]);
+        return tr(header_labels[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -31,12 +31,12 @@ const QString dialog_style = QStringLiteral(
 
 QString px_text(int value)
 {
-    return QString::number(value) + QStringLiteral("px");
+    return SettingsDialog::tr("%1px").arg(value);
 }
 
 QString pt_text(int value)
 {
-    return QString::number(value) + QStringLiteral("pt");
+    return SettingsDialog::tr("%1pt").arg(value);
 }
 
 QHBoxLayout *row_of(QWidget *first, QWidget *second)
@@ -56,7 +56,7 @@ SettingsDialog::SettingsDialog(const UiThemeTable &ui_themes, const QString &cur
     , ui_themes(ui_themes)
     , current_color(font_params.color)
 {
-    setWindowTitle(QStringLiteral("Global Settings"));
+    setWindowTitle(tr("Global Settings"));
     setFixedWidth(350);
     setStyleSheet(dialog_style);
 
@@ -66,7 +66,7 @@ SettingsDialog::SettingsDialog(const UiThemeTable &ui_themes, const QString &cur
     ui_theme_combo = new QComboBox(this);
     ui_theme_combo->addItems(ui_themes.names());
     ui_theme_combo->setCurrentText(current_ui_theme);
-    form->addRow(QStringLiteral("UI Color Theme:"), ui_theme_combo);
+    form->addRow(tr("UI Color Theme:"), ui_theme_combo);
 
     // The labels show the given sizes even where the sliders clamp them, so an
     // out-of-range stored size is visible and stays untouched until a slider moves.
@@ -74,41 +74,45 @@ SettingsDialog::SettingsDialog(const UiThemeTable &ui_themes, const QString &cur
     size_slider->setRange(16, 64);
     size_slider->setValue(icon_size);
     size_label = new QLabel(px_text(icon_size), this);
-    form->addRow(QStringLiteral("Icon Size:"), row_of(size_slider, size_label));
+    // The row's label names the row, which holds two widgets: the slider needs its own name.
+    size_slider->setAccessibleName(tr("Icon Size"));
+    form->addRow(tr("Icon Size:"), row_of(size_slider, size_label));
 
     font_combo = new QFontComboBox(this);
     font_combo->setCurrentFont(QFont(font_params.family));
-    form->addRow(QStringLiteral("Font Family:"), font_combo);
+    form->addRow(tr("Font Family:"), font_combo);
 
     font_size_slider = new QSlider(Qt::Horizontal, this);
     font_size_slider->setRange(8, 36);
     font_size_slider->setValue(font_params.size);
     font_size_label = new QLabel(pt_text(font_params.size), this);
-    form->addRow(QStringLiteral("Font Size:"), row_of(font_size_slider, font_size_label));
+    font_size_slider->setAccessibleName(tr("Font Size"));
+    form->addRow(tr("Font Size:"), row_of(font_size_slider, font_size_label));
 
-    color_btn = new QPushButton(QStringLiteral("Select Color"), this);
+    color_btn = new QPushButton(tr("Select Color"), this);
     restyle_color_button();
-    form->addRow(QStringLiteral("Font Color:"), color_btn);
+    color_btn->setAccessibleDescription(tr("Font Color"));
+    form->addRow(tr("Font Color:"), color_btn);
 
-    bold_check = new QCheckBox(QStringLiteral("Bold"), this);
+    bold_check = new QCheckBox(tr("Bold"), this);
     bold_check->setChecked(font_params.bold);
-    italic_check = new QCheckBox(QStringLiteral("Italic"), this);
+    italic_check = new QCheckBox(tr("Italic"), this);
     italic_check->setChecked(font_params.italic);
-    form->addRow(QStringLiteral("Style:"), row_of(bold_check, italic_check));
+    form->addRow(tr("Style:"), row_of(bold_check, italic_check));
 
-    ext_check = new QCheckBox(QStringLiteral("Show File Extensions"), this);
+    ext_check = new QCheckBox(tr("Show File Extensions"), this);
     ext_check->setChecked(!hide_extensions);
-    form->addRow(QStringLiteral("General:"), ext_check);
+    form->addRow(tr("General:"), ext_check);
     folders_check = new QCheckBox(tr("Keep Folders on Top"), this);
     form->addRow(QString(), folders_check);
 
-    home_check = new QCheckBox(QStringLiteral("Always Load Home on Startup"), this);
+    home_check = new QCheckBox(tr("Always Load Home on Startup"), this);
     home_check->setChecked(always_load_home);
-    form->addRow(QStringLiteral("Startup:"), home_check);
+    form->addRow(tr("Startup:"), home_check);
 
     layout->addLayout(form);
     // Doubled so the ampersand is drawn rather than taken as a mnemonic marker.
-    auto *save_btn = new QPushButton(QStringLiteral("Save && Close"), this);
+    auto *save_btn = new QPushButton(tr("Save && Close"), this);
     layout->addWidget(save_btn);
 
     // Connected only now: setting the initial states above must not apply anything.
@@ -156,7 +160,7 @@ void SettingsDialog::on_font_params_change()
 
 void SettingsDialog::pick_color()
 {
-    const QColor color = QColorDialog::getColor(QColor(current_color), this, QStringLiteral("Select Font Color"));
+    const QColor color = QColorDialog::getColor(QColor(current_color), this, tr("Select Font Color"));
     if (!color.isValid())
         return;
     current_color = color.name();

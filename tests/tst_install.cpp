@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -38,6 +39,13 @@ private slots:
     void bundle_info_plist_data();
     void bundle_info_plist();
     void bundle_info_plist_readable_by_all();
+    void licence_data();
+    void licence();
+    void debian_copyright();
+    void metainfo();
+    void metainfo_validates();
+    void manual_pages();
+    void package_passes_lintian();
 
 private:
     QString installed(const QString &relative) const { return prefix + QLatin1Char('/') + relative; }
@@ -195,7 +203,7 @@ void TestInstall::images()
 QMap<QString, QString> TestInstall::desktop_entry_keys() const
 {
     QMap<QString, QString> keys;
-    QFile file(installed(QStringLiteral("share/applications/vantrel.desktop")));
+    QFile file(installed(QStringLiteral("share/applications/com.calderwick.Vantrel.desktop")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return keys;
     bool in_entry = false;
@@ -232,7 +240,7 @@ void TestInstall::desktop_entry_validates()
         QSKIP("desktop-file-validate is not installed (apt-get install desktop-file-utils)");
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
-    validate.start(validator, {installed(QStringLiteral("share/applications/vantrel.desktop"))});
+    validate.start(validator, {installed(QStringLiteral("share/applications/com.calderwick.Vantrel.desktop"))});
     QVERIFY(validate.waitForFinished(30000));
     const QByteArray output = validate.readAll();
     QVERIFY2(validate.exitCode() == 0, output.constData());
@@ -355,6 +363,7 @@ void TestInstall::bundle_info_plist_data()
     QTest::newRow("version") << "CFBundleShortVersionString" << "1.0";
     QTest::newRow("build version") << "CFBundleVersion" << "1.0";
     QTest::newRow("package type") << "CFBundlePackageType" << "APPL";
+    QTest::newRow("copyright") << "NSHumanReadableCopyright" << "© 2026 Calderwick. Released under the MIT licence.";
 }
 
 void TestInstall::bundle_info_plist()
@@ -400,6 +409,212 @@ void TestInstall::bundle_info_plist_readable_by_all()
 
     QCOMPARE(file_mode(configured), mode_t(0644));
     QCOMPARE(plist_keys(configured), plist_keys(bundle_plist));
+}
+
+namespace {
+
+// The paragraphs of a DEP-5 file, each as its fields; a continuation line joins
+// its field's value with a newline, and a lone "." stands for an empty line.
+QList<QMap<QString, QString>> dep5_paragraphs(const QString &path)
+{
+    QList<QMap<QString, QString>> paragraphs;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return paragraphs;
+    QMap<QString, QString> paragraph;
+    QString field;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty()) {
+            if (!paragraph.isEmpty())
+                paragraphs.append(paragraph);
+            paragraph.clear();
+        } else if (line.startsWith(QLatin1Char(' '))) {
+            const QString text = line.mid(1);
+            paragraph[field] += QLatin1Char('\n') + (text == QLatin1String(".") ? QString() : text);
+        } else {
+            field = line.section(QLatin1Char(':'), 0, 0);
+            paragraph.insert(field, line.section(QLatin1Char(':'), 1).trimmed());
+        }
+    }
+    if (!paragraph.isEmpty())
+        paragraphs.append(paragraph);
+    return paragraphs;
+}
+
+// The permission text of the MIT licence in the project's LICENSE: everything
+// after its copyright line.
+QString licence_text()
+{
+    const QString text = QString::fromUtf8(file_bytes(QStringLiteral(VANTREL_SOURCE_DIR "/LICENSE")));
+    return text.section(QStringLiteral("Copyright (c) 2026 Calderwick\n\n"), 1).trimmed();
+}
+
+QString run_tool(const QString &tool, const QStringList &arguments, int *exit_code, int timeout_ms = 60000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(timeout_ms)) {
+        *exit_code = -1;
+        return QStringLiteral("did not finish: ") + tool;
+    }
+    *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+const QString metainfo_path = QStringLiteral("share/metainfo/com.calderwick.Vantrel.metainfo.xml");
+
+} // namespace
+
+void TestInstall::licence_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("first_line");
+
+    QTest::newRow("the project's licence") << QStringLiteral(VANTREL_SOURCE_DIR "/LICENSE") << "MIT License";
+    // Installed beside the images drawn from it, as the Debian copyright says.
+    QTest::newRow("the toolbar images' licence") << installed(QStringLiteral("share/vantrel/icons/LICENSE-tabler-icons.txt"))
+                                                << "MIT License";
+}
+
+void TestInstall::licence()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, first_line);
+
+    const QString text = QString::fromUtf8(file_bytes(path));
+    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), first_line);
+    QVERIFY2(text.contains(QLatin1String("Permission is hereby granted, free of charge")), qPrintable(text.left(200)));
+    QVERIFY(text.contains(QLatin1String("Copyright (c) 2026 Calderwick")) != path.endsWith(QLatin1String("tabler-icons.txt")));
+}
+
+// Machine-readable: the program under the MIT licence of Calderwick, the toolbar
+// images under their own, and the licence's text the same as LICENSE's.
+void TestInstall::debian_copyright()
+{
+    const QList<QMap<QString, QString>> paragraphs = dep5_paragraphs(installed(QStringLiteral("share/doc/vantrel/copyright")));
+    QVERIFY(paragraphs.size() >= 4);
+    QCOMPARE(paragraphs.first().value(QStringLiteral("Format")),
+             QStringLiteral("https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    QCOMPARE(paragraphs.first().value(QStringLiteral("Upstream-Name")), QStringLiteral("Vantrel"));
+
+    QMap<QString, QString> licences; // a Files paragraph's patterns: its copyright and licence
+    QString mit_text;
+    for (const QMap<QString, QString> &paragraph : paragraphs.mid(1)) {
+        if (paragraph.contains(QStringLiteral("Files")))
+            licences.insert(paragraph.value(QStringLiteral("Files")),
+                            paragraph.value(QStringLiteral("Copyright")) + QStringLiteral(" | ")
+                                + paragraph.value(QStringLiteral("License")));
+        else if (paragraph.value(QStringLiteral("License")).startsWith(QLatin1String("MIT\n")))
+            mit_text = paragraph.value(QStringLiteral("License")).mid(4);
+    }
+    QCOMPARE(licences.value(QStringLiteral("*")), QStringLiteral("2026 Calderwick | MIT"));
+    QCOMPARE(licences.value(QStringLiteral("icons/*/icon_*.png icons/LICENSE-tabler-icons.txt")),
+             QStringLiteral("2020-2026 Paweł Kuna | MIT"));
+    QCOMPARE(licences.size(), 2);
+    QVERIFY(!licence_text().isEmpty());
+    QCOMPARE(mit_text.trimmed(), licence_text());
+}
+
+// One identifier for the metainfo, the desktop entry's file and the bundle; the
+// screenshots are the README's, and the release is this version.
+void TestInstall::metainfo()
+{
+    QFile file(installed(metainfo_path));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QXmlStreamReader xml(&file);
+    QMap<QString, QString> fields;
+    QStringList screenshots;
+    QStringList releases;
+    bool content_rating = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("image"))
+            screenshots.append(xml.readElementText().section(QLatin1Char('/'), -1));
+        else if (name == QLatin1String("release"))
+            releases.append(xml.attributes().value(QStringLiteral("version")).toString());
+        else if (name == QLatin1String("content_rating"))
+            content_rating = xml.attributes().value(QStringLiteral("type")) == QLatin1String("oars-1.1");
+        else if (name == QLatin1String("component"))
+            fields.insert(name, xml.attributes().value(QStringLiteral("type")).toString());
+        else if (name == QLatin1String("id") || name == QLatin1String("launchable") || name == QLatin1String("summary")
+                 || name == QLatin1String("project_license") || name == QLatin1String("name"))
+            fields.insert(name, xml.readElementText());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+    QCOMPARE(fields.value(QStringLiteral("component")), QStringLiteral("desktop-application"));
+    const QString id = fields.value(QStringLiteral("id"));
+    QCOMPARE(id, QStringLiteral("com.calderwick.Vantrel"));
+    QCOMPARE(plist_keys(bundle_plist).value(QStringLiteral("CFBundleIdentifier")), id);
+    QCOMPARE(fields.value(QStringLiteral("launchable")), id + QStringLiteral(".desktop"));
+    QVERIFY(QFileInfo(installed(QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"))).isFile());
+    QCOMPARE(fields.value(QStringLiteral("name")), desktop_entry_keys().value(QStringLiteral("Name")));
+    QCOMPARE(fields.value(QStringLiteral("project_license")), QStringLiteral("MIT"));
+    QVERIFY(!fields.value(QStringLiteral("summary")).isEmpty());
+
+    QVERIFY(!screenshots.isEmpty());
+    for (const QString &image : screenshots)
+        QVERIFY2(QFileInfo(QStringLiteral(VANTREL_SOURCE_DIR "/docs/") + image).isFile(), qPrintable(image));
+    QCOMPARE(releases.value(0), QStringLiteral("1.0"));
+    QVERIFY(content_rating);
+}
+
+void TestInstall::metainfo_validates()
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+    if (validator.isEmpty())
+        QSKIP("appstreamcli is not installed (apt-get install appstream)");
+    int exit_code = 0;
+    // No network: the screenshots' addresses are not fetched.
+    const QString output = run_tool(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--no-color"),
+                                                installed(metainfo_path)}, &exit_code);
+    QVERIFY2(exit_code == 0, qPrintable(output));
+    // Errors, warnings and hints, one a line as "E: ", "W: ", "I: ".
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        QVERIFY2(!QRegularExpression(QStringLiteral("^[EWI]: ")).match(line).hasMatch(), qPrintable(output));
+}
+
+void TestInstall::manual_pages()
+{
+    const QString page = installed(QStringLiteral("share/man/man1/vantrel.1.gz"));
+    QVERIFY(file_bytes(page).startsWith("\x1f\x8b"));
+    const QFileInfo link(installed(QStringLiteral("share/man/man1/Vantrel.1.gz")));
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.symLinkTarget(), QFileInfo(page).absoluteFilePath());
+    QVERIFY(file_bytes(installed(QStringLiteral("share/doc/vantrel/changelog.Debian.gz"))).startsWith("\x1f\x8b"));
+}
+
+// Lintian on the package that scripts/package made (CPack's own run would
+// first build every target of this build, the whole suite): no error. Its
+// warnings are printed, for the record.
+void TestInstall::package_passes_lintian()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (apt-get install lintian)");
+    const QString folder = qEnvironmentVariable("VANTREL_PACKAGE_BUILD_DIR", QStringLiteral(VANTREL_SOURCE_DIR "/build/package"));
+    const QStringList debs = QDir(folder).entryList({QStringLiteral("vantrel_*.deb")}, QDir::Files);
+    if (debs.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no package in %1: run scripts/package first").arg(folder)));
+    QCOMPARE(debs.size(), 1);
+    const QString work = folder;
+    int exit_code = 0;
+    QString output;
+    output = run_tool(lintian, {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), work + QLatin1Char('/') + debs.first()},
+                      &exit_code, 240000);
+    QVERIFY2(exit_code >= 0, qPrintable(output));
+    QStringList errors;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("E: ")))
+            errors.append(line);
+        else if (!line.isEmpty())
+            qInfo("%s", qPrintable(line));
+    }
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 }
 
 VANTREL_TEST_GUILESS_MAIN(TestInstall)

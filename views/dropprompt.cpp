@@ -3,10 +3,18 @@
 #include "fs/visibletext.h"
 #include "views/dropdecision.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 
 namespace {
+
+// The context of the prompt's texts for translators.
+struct DropPrompt
+{
+    Q_DECLARE_TR_FUNCTIONS(DropPrompt)
+};
 
 // A name or path inside the prompt's rich text: control characters as escapes,
 // markup characters as entities.
@@ -25,24 +33,28 @@ DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QS
         const QString &source = sources.first();
         items = QStringLiteral("<b>'%1'</b>").arg(shown(source.mid(source.lastIndexOf(QLatin1Char('/')) + 1)));
     } else {
-        items = QStringLiteral("<b>%1 items</b>").arg(sources.size());
+        items = DropPrompt::tr("<b>%n items</b>", nullptr, int(sources.size()));
     }
 
     QMessageBox box(parent);
-    box.setWindowTitle(QStringLiteral("File Operation"));
+    box.setWindowTitle(DropPrompt::tr("File Operation"));
     box.setIcon(QMessageBox::Question);
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("How would you like to handle %1?").arg(items));
-    box.setInformativeText(QStringLiteral("<p><b>From:</b> <code style='color: #666;'>%1</code></p>"
+    box.setText(DropPrompt::tr("How would you like to handle %1?").arg(items));
+    box.setInformativeText(DropPrompt::tr("<p><b>From:</b> <code style='color: #666;'>%1</code></p>"
                                           "<p><b>To:</b> <code style='color: #007aff;'>%2</code></p>")
                                .arg(shown(parent_folder(sources.first())), shown(destination)));
-    QPushButton *move = allowed.testFlag(Qt::MoveAction) ? box.addButton(QStringLiteral("Move"), QMessageBox::AcceptRole)
-                                                          : nullptr;
-    QPushButton *copy = allowed.testFlag(Qt::CopyAction) ? box.addButton(QStringLiteral("Copy"), QMessageBox::AcceptRole)
-                                                          : nullptr;
+    // The question and both folders as plain text, for a screen reader that reads the markup aloud.
+    box.setAccessibleDescription(QTextDocumentFragment::fromHtml(box.text() + QLatin1Char(' ') + box.informativeText())
+                                     .toPlainText()
+                                     .simplified());
+    QPushButton *move =
+        allowed.testFlag(Qt::MoveAction) ? box.addButton(DropPrompt::tr("Move"), QMessageBox::AcceptRole) : nullptr;
+    QPushButton *copy =
+        allowed.testFlag(Qt::CopyAction) ? box.addButton(DropPrompt::tr("Copy"), QMessageBox::AcceptRole) : nullptr;
     if (!move && !copy)
         return DropChoice::Cancel;
-    box.addButton(QStringLiteral("No / Cancel"), QMessageBox::RejectRole);
+    box.addButton(DropPrompt::tr("No / Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(move ? move : copy);
     box.exec();
 

@@ -6,6 +6,18 @@
 #include "views/fileoperationrunner.h"
 #include "views/undostack.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// The context of the texts for translators.
+struct DropTransfer
+{
+    Q_DECLARE_TR_FUNCTIONS(DropTransfer)
+};
+
+} // namespace
+
 FileOperationRunner *transfer_dropped_items(QWidget *parent, DropOperation operation, const QStringList &sources,
                                             const QString &destination)
 {
@@ -15,12 +27,12 @@ FileOperationRunner *transfer_dropped_items(QWidget *parent, DropOperation opera
     work.sources = sources;
     work.destination = destination;
     work.names = FreeNameRule::Drop;
-    work.progress_title = move ? QStringLiteral("Moving") : QStringLiteral("Copying");
-    work.error_title = QStringLiteral("Error");
+    work.progress_title = move ? DropTransfer::tr("Moving") : DropTransfer::tr("Copying");
+    work.error_title = DropTransfer::tr("Error");
     work.error_text = [move](const QString &source, const FsResult &result) {
         // The runner shows this as plain text: names cannot inject markup.
-        return QStringLiteral("Could not %1 %2:\n%3")
-            .arg(move ? QStringLiteral("move") : QStringLiteral("copy"), visible_text(source), result.message());
+        return (move ? DropTransfer::tr("Could not move %1:\n%2") : DropTransfer::tr("Could not copy %1:\n%2"))
+            .arg(visible_text(source), result.message());
     };
     FileOperationRunner *runner = FileOperationRunner::start(std::move(work), parent);
     UndoStack::record_when_finished(runner, move ? UndoKind::Move : UndoKind::Copy, parent);

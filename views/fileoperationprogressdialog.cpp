@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, QWidget *parent)
     : QDialog(parent)
@@ -41,7 +42,7 @@ FileOperationProgressDialog::FileOperationProgressDialog(const QString &title, Q
 
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_button = new QPushButton(tr("Cancel"), this);
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
     connect(cancel_button, &QPushButton::clicked, this, &FileOperationProgressDialog::reject);
@@ -59,12 +60,14 @@ QString size_text(qint64 bytes)
 QString time_left_text(qint64 seconds)
 {
     if (seconds < 60)
-        return seconds == 1 ? QStringLiteral("1 second left") : QStringLiteral("%1 seconds left").arg(seconds);
+        return seconds == 1 ? FileOperationProgressDialog::tr("1 second left")
+                            : FileOperationProgressDialog::tr("%n seconds left", nullptr, int(seconds));
     if (seconds < 3600) {
         const qint64 minutes = (seconds + 59) / 60;
-        return minutes == 1 ? QStringLiteral("1 minute left") : QStringLiteral("%1 minutes left").arg(minutes);
+        return minutes == 1 ? FileOperationProgressDialog::tr("1 minute left")
+                            : FileOperationProgressDialog::tr("%n minutes left", nullptr, int(minutes));
     }
-    return QStringLiteral("%1 h %2 min left").arg(seconds / 3600).arg((seconds % 3600) / 60);
+    return FileOperationProgressDialog::tr("%1 h %2 min left").arg(seconds / 3600).arg((seconds % 3600) / 60);
 }
 
 } // namespace
@@ -76,7 +79,7 @@ void FileOperationProgressDialog::show_progress(const Figures &figures)
     if (figures.files_total < 0 || figures.bytes_total < 0) {
         // Still counting: the bar only shows that work goes on.
         bar->setRange(0, 0);
-        counts_label->setText(QStringLiteral("%1 of %2 items, %3 copied")
+        counts_label->setText(tr("%1 of %2 items, %3 copied", nullptr, figures.items_total)
                                   .arg(locale.toString(figures.items_done), locale.toString(figures.items_total),
                                        size_text(figures.bytes_done)));
     } else {
@@ -86,15 +89,15 @@ void FileOperationProgressDialog::show_progress(const Figures &figures)
                             : figures.files_total > 0 ? double(figures.files_done) / double(figures.files_total)
                                                       : 1.0;
         bar->setValue(int(std::clamp(part, 0.0, 1.0) * bar_steps));
-        counts_label->setText(QStringLiteral("%1 of %2 files \u2014 %3 of %4")
+        counts_label->setText(tr("%1 of %2 files — %3 of %4", nullptr, int(std::min<qint64>(figures.files_total, INT_MAX)))
                                   .arg(locale.toString(figures.files_done), locale.toString(figures.files_total),
                                        size_text(figures.bytes_done), size_text(figures.bytes_total)));
     }
     QString rate;
     if (figures.bytes_per_second > 0) {
-        rate = size_text(qint64(figures.bytes_per_second)) + QStringLiteral("/s");
+        rate = tr("%1/s").arg(size_text(qint64(figures.bytes_per_second)));
         if (figures.seconds_left >= 0)
-            rate += QStringLiteral(", ") + time_left_text(figures.seconds_left);
+            rate = tr("%1, %2").arg(rate, time_left_text(figures.seconds_left));
     }
     rate_label->setText(rate);
 }
@@ -125,6 +128,6 @@ void FileOperationProgressDialog::reject()
     if (!cancel_button->isEnabled())
         return;
     cancel_button->setEnabled(false);
-    cancel_button->setText(QStringLiteral("Cancelling…"));
+    cancel_button->setText(tr("Cancelling…"));
     emit cancel_requested();
 }

@@ -136,7 +136,7 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     // own event loop would run while the view is still committing.
     const QString text = result.message(path, new_name);
     QTimer::singleShot(0, this, [this, text] {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Rename Failed"), text, QMessageBox::Ok,
+        QMessageBox box(QMessageBox::Warning, tr("Rename Failed"), text, QMessageBox::Ok,
                         qobject_cast<QWidget *>(parent()));
         box.setTextFormat(Qt::PlainText);
         box.exec();

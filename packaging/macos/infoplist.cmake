@@ -15,6 +15,8 @@ set(MACOSX_BUNDLE_GUI_IDENTIFIER com.calderwick.Vantrel)
 set(MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION})
 set(MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION})
 set(MACOSX_BUNDLE_ICON_FILE Vantrel.icns)
+# The Finder's Get Info shows it; the full licence is LICENSE in Contents/Resources.
+set(VANTREL_COPYRIGHT "© 2026 Calderwick. Released under the MIT licence.")
 # The macOS the build is made for (the oldest that Qt 6.4 runs on, unless the
 # build names another), raised to the minimum that a later Qt names in its package.
 if(CMAKE_OSX_DEPLOYMENT_TARGET)

@@ -1,0 +1,745 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>DropPrompt</name>
+    <message numerus="yes">
+        <source>&lt;b&gt;%n items&lt;/b&gt;</source>
+        <translation>
+            <numerusform>&lt;b&gt;%n Objekt&lt;/b&gt;</numerusform>
+            <numerusform>&lt;b&gt;%n Objekte&lt;/b&gt;</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>File Operation</source>
+        <translation>Dateivorgang</translation>
+    </message>
+    <message>
+        <source>How would you like to handle %1?</source>
+        <translation>Was soll mit %1 geschehen?</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;From:&lt;/b&gt; &lt;code style=&apos;color: #666;&apos;&gt;%1&lt;/code&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;To:&lt;/b&gt; &lt;code style=&apos;color: #007aff;&apos;&gt;%2&lt;/code&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Von:&lt;/b&gt; &lt;code style=&apos;color: #666;&apos;&gt;%1&lt;/code&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;Nach:&lt;/b&gt; &lt;code style=&apos;color: #007aff;&apos;&gt;%2&lt;/code&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>No / Cancel</source>
+        <translation>Nein / Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>DropTransfer</name>
+    <message>
+        <source>Moving</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Copying</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Could not move %1:
+%2</source>
+        <translation>%1 konnte nicht verschoben werden:
+%2</translation>
+    </message>
+    <message>
+        <source>Could not copy %1:
+%2</source>
+        <translation>%1 konnte nicht kopiert werden:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ExplorerPane</name>
+    <message>
+        <source>Switch to Matrix View</source>
+        <translation>Zur Matrixansicht wechseln</translation>
+    </message>
+    <message>
+        <source>Switch to Ordered List View</source>
+        <translation>Zur geordneten Listenansicht wechseln</translation>
+    </message>
+    <message>
+        <source>Switch to Detailed List View</source>
+        <translation>Zur Detailansicht wechseln</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Neuer Ordner</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Copy to Other Pane</source>
+        <translation>In den anderen Bereich kopieren</translation>
+    </message>
+    <message>
+        <source>Move to Other Pane</source>
+        <translation>In den anderen Bereich verschieben</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation>In den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>Address...</source>
+        <translation>Adresse …</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>Suchen …</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Rec.</source>
+        <translation>Rek.</translation>
+    </message>
+    <message>
+        <source>Recursive search (all subfolders)</source>
+        <translation>Rekursive Suche (alle Unterordner)</translation>
+    </message>
+    <message>
+        <source>Recursive search</source>
+        <translation>Rekursive Suche</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Detailed view</source>
+        <translation>Detailansicht</translation>
+    </message>
+    <message>
+        <source>Matrix view</source>
+        <translation>Matrixansicht</translation>
+    </message>
+    <message>
+        <source>Ordered view</source>
+        <translation>Geordnete Ansicht</translation>
+    </message>
+    <message>
+        <source>Rename Failed</source>
+        <translation>Umbenennen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>You don&apos;t have permission to rename items in this folder.</source>
+        <translation>Sie haben keine Berechtigung, Objekte in diesem Ordner umzubenennen.</translation>
+    </message>
+    <message>
+        <source>Paste Error</source>
+        <translation>Fehler beim Einfügen</translation>
+    </message>
+    <message>
+        <source>Permission denied for this folder.</source>
+        <translation>Keine Berechtigung für diesen Ordner.</translation>
+    </message>
+    <message>
+        <source>Moving</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Pasting</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Failed to move %1:
+%2</source>
+        <translation>%1 konnte nicht verschoben werden:
+%2</translation>
+    </message>
+    <message>
+        <source>Failed to paste %1:
+%2</source>
+        <translation>%1 konnte nicht eingefügt werden:
+%2</translation>
+    </message>
+    <message>
+        <source>Could not create folder:
+%1</source>
+        <translation>Der Ordner konnte nicht erstellt werden:
+%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Are you sure you want to move %n item(s) to the Trash?</source>
+        <translation>
+            <numerusform>Möchten Sie %n Objekt wirklich in den Papierkorb verschieben?</numerusform>
+            <numerusform>Möchten Sie %n Objekte wirklich in den Papierkorb verschieben?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to move &apos;%1&apos; to the Trash?</source>
+        <translation>Möchten Sie „%1“ wirklich in den Papierkorb verschieben?</translation>
+    </message>
+    <message>
+        <source>Confirm Delete</source>
+        <translation>Löschen bestätigen</translation>
+    </message>
+    <message>
+        <source>Delete Failed</source>
+        <translation>Löschen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Could not move %1 to Trash.
+%2</source>
+        <translation>%1 konnte nicht in den Papierkorb verschoben werden.
+%2</translation>
+    </message>
+    <message>
+        <source>The items are already in this folder.</source>
+        <translation>Die Objekte liegen bereits in diesem Ordner.</translation>
+    </message>
+    <message>
+        <source>Move 1 item to %1?</source>
+        <translation>1 Objekt nach %1 verschieben?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n items to %1?</source>
+        <translation>
+            <numerusform>%n Objekt nach %1 verschieben?</numerusform>
+            <numerusform>%n Objekte nach %1 verschieben?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Copy 1 item to %1?</source>
+        <translation>1 Objekt nach %1 kopieren?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Copy %n items to %1?</source>
+        <translation>
+            <numerusform>%n Objekt nach %1 kopieren?</numerusform>
+            <numerusform>%n Objekte nach %1 kopieren?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Verschieben</translation>
+    </message>
+    <message>
+        <source>Searching… %1 found</source>
+        <translation>Suche läuft … %1 gefunden</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Keine Treffer</translation>
+    </message>
+    <message>
+        <source>%1 found</source>
+        <translation>%1 gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>FileOperationProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>1 second left</source>
+        <translation>Noch 1 Sekunde</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n seconds left</source>
+        <translation>
+            <numerusform>Noch %n Sekunde</numerusform>
+            <numerusform>Noch %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 minute left</source>
+        <translation>Noch 1 Minute</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes left</source>
+        <translation>
+            <numerusform>Noch %n Minute</numerusform>
+            <numerusform>Noch %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 h %2 min left</source>
+        <translation>Noch %1 h %2 min</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 items, %3 copied</source>
+        <translation>
+            <numerusform>%1 von %2 Objekt, %3 kopiert</numerusform>
+            <numerusform>%1 von %2 Objekten, %3 kopiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 files — %3 of %4</source>
+        <translation>
+            <numerusform>%1 von %2 Datei – %3 von %4</numerusform>
+            <numerusform>%1 von %2 Dateien – %3 von %4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Wird abgebrochen …</translation>
+    </message>
+</context>
+<context>
+    <name>FolderNotice</name>
+    <message>
+        <source>You don&apos;t have permission to see the contents of this folder.</source>
+        <translation>Sie haben keine Berechtigung, den Inhalt dieses Ordners zu sehen.</translation>
+    </message>
+    <message>
+        <source>This folder no longer exists.</source>
+        <translation>Dieser Ordner existiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The contents of this folder cannot be read: %1</source>
+        <translation>Der Inhalt dieses Ordners kann nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FsText</name>
+    <message>
+        <source>cannot move a folder into itself</source>
+        <translation>ein Ordner kann nicht in sich selbst verschoben werden</translation>
+    </message>
+    <message>
+        <source>a link that leads back into a folder being copied; it was not followed</source>
+        <translation>eine Verknüpfung, die zurück in einen gerade kopierten Ordner führt; ihr wurde nicht gefolgt</translation>
+    </message>
+    <message>
+        <source>copied, but its permissions could not be kept</source>
+        <translation>kopiert, aber die Zugriffsrechte konnten nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>copied, but its times could not be kept</source>
+        <translation>kopiert, aber die Zeitstempel konnten nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>copied, but its group could not be kept</source>
+        <translation>kopiert, aber die Gruppe konnte nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>copied, but its extended attributes could not be kept</source>
+        <translation>kopiert, aber die erweiterten Attribute konnten nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>copied, but its access control list could not be kept; it has only the permissions that the list gave everyone</source>
+        <translation>kopiert, aber die Zugriffssteuerungsliste konnte nicht übernommen werden; die Kopie hat nur die Rechte, die die Liste allen gab</translation>
+    </message>
+    <message>
+        <source>another volume is mounted here; it was left in place</source>
+        <translation>hier ist ein anderes Laufwerk eingehängt; es blieb, wo es war</translation>
+    </message>
+    <message>
+        <source>appeared or changed while it was being moved; it was left in place</source>
+        <translation>ist während des Verschiebens entstanden oder hat sich geändert; es blieb, wo es war</translation>
+    </message>
+    <message>
+        <source>was moved or replaced while it was being worked on; it was left alone</source>
+        <translation>wurde während der Arbeit daran verschoben oder ersetzt; es blieb unberührt</translation>
+    </message>
+    <message>
+        <source>the name is not valid UTF-8 and could be taken for another; rename it first</source>
+        <translation>der Name ist kein gültiges UTF-8 und könnte mit einem anderen verwechselt werden; benennen Sie es zuerst um</translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Nothing was moved: %1 is as it was, and what had been copied to %2 was removed again.</source>
+        <translation>Nichts wurde verschoben: %1 ist unverändert, und was schon nach %2 kopiert war, wurde wieder entfernt.</translation>
+    </message>
+    <message>
+        <source>Nothing was moved: %1 is as it was, but part of the copy stays at %2.</source>
+        <translation>Nichts wurde verschoben: %1 ist unverändert, aber ein Teil der Kopie bleibt in %2.</translation>
+    </message>
+    <message>
+        <source>The item now exists in both places: it was copied whole to %1, but %2 could not be removed whole.</source>
+        <translation>Das Objekt existiert jetzt an beiden Orten: Es wurde vollständig nach %1 kopiert, aber %2 konnte nicht vollständig entfernt werden.</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1-Datei</translation>
+    </message>
+    <message>
+        <source>A name cannot be empty.</source>
+        <translation>Ein Name darf nicht leer sein.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain &apos;/&apos;.</source>
+        <translation>Ein Name darf kein „/“ enthalten.</translation>
+    </message>
+    <message>
+        <source>A name cannot be &apos;.&apos; or &apos;..&apos;.</source>
+        <translation>Ein Name darf nicht „.“ oder „..“ sein.</translation>
+    </message>
+    <message>
+        <source>A name cannot contain the character &apos;\x00&apos;.</source>
+        <translation>Ein Name darf das Zeichen „\x00“ nicht enthalten.</translation>
+    </message>
+    <message>
+        <source>A file named &apos;%1&apos; already exists.</source>
+        <translation>Eine Datei namens „%1“ existiert bereits.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be renamed here: its name is not valid UTF-8 and reads like another item&apos;s.</source>
+        <translation>„%1“ kann hier nicht umbenannt werden: Sein Name ist kein gültiges UTF-8 und liest sich wie der eines anderen Objekts.</translation>
+    </message>
+    <message>
+        <source>Could not rename &apos;%1&apos; to &apos;%2&apos;: %3</source>
+        <translation>„%1“ konnte nicht in „%2“ umbenannt werden: %3</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesDialog</name>
+    <message>
+        <source>Properties - %1</source>
+        <translation>Eigenschaften - %1</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ort:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Created:</source>
+        <translation>Erstellt:</translation>
+    </message>
+    <message>
+        <source>Modified:</source>
+        <translation>Geändert:</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Attributes:</source>
+        <translation>Attribute:</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <source>PB</source>
+        <translation>PB</translation>
+    </message>
+</context>
+<context>
+    <name>RenameDelegate</name>
+    <message>
+        <source>Rename Failed</source>
+        <translation>Umbenennen fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>SearchResultsModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>%1px</source>
+        <translation>%1 px</translation>
+    </message>
+    <message>
+        <source>%1pt</source>
+        <translation>%1 pt</translation>
+    </message>
+    <message>
+        <source>Global Settings</source>
+        <translation>Allgemeine Einstellungen</translation>
+    </message>
+    <message>
+        <source>UI Color Theme:</source>
+        <translation>Farbschema:</translation>
+    </message>
+    <message>
+        <source>Icon Size</source>
+        <translation>Symbolgröße</translation>
+    </message>
+    <message>
+        <source>Icon Size:</source>
+        <translation>Symbolgröße:</translation>
+    </message>
+    <message>
+        <source>Font Family:</source>
+        <translation>Schriftart:</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>Schriftgröße</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>Schriftgröße:</translation>
+    </message>
+    <message>
+        <source>Select Color</source>
+        <translation>Farbe wählen</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Schriftfarbe</translation>
+    </message>
+    <message>
+        <source>Font Color:</source>
+        <translation>Schriftfarbe:</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Fett</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Kursiv</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>Show File Extensions</source>
+        <translation>Dateiendungen anzeigen</translation>
+    </message>
+    <message>
+        <source>General:</source>
+        <translation>Allgemein:</translation>
+    </message>
+    <message>
+        <source>Always Load Home on Startup</source>
+        <translation>Beim Start immer den persönlichen Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Startup:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>Save &amp;&amp; Close</source>
+        <translation>Speichern &amp;&amp; schließen</translation>
+    </message>
+    <message>
+        <source>Select Font Color</source>
+        <translation>Schriftfarbe wählen</translation>
+    </message>
+</context>
+<context>
+    <name>Vantrel</name>
+    <message>
+        <source>View: Detailed</source>
+        <translation>Ansicht: Details</translation>
+    </message>
+    <message>
+        <source>View: Matrix</source>
+        <translation>Ansicht: Matrix</translation>
+    </message>
+    <message>
+        <source>View: Ordered</source>
+        <translation>Ansicht: Geordnet</translation>
+    </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vor</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Persönlich</translation>
+    </message>
+    <message>
+        <source>Drives</source>
+        <translation>Laufwerke</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>Toggle Dual View</source>
+        <translation>Zweifachansicht ein/aus</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Toggle List/Matrix View</source>
+        <translation>Listen-/Matrixansicht umschalten</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>About Vantrel</source>
+        <translation>Über Vantrel</translation>
+    </message>
+    <message>
+        <source>&lt;h1&gt;Vantrel v1.0&lt;/h1&gt;</source>
+        <translation>&lt;h1&gt;Vantrel v1.0&lt;/h1&gt;</translation>
+    </message>
+    <message>
+        <source>Advanced Dual-Pane File Manager for macOS.&lt;br&gt;&lt;br&gt;Designed for Power Users.&lt;br&gt;&lt;br&gt;© 2026 Calderwick. Released under the MIT licence.</source>
+        <translation>Fortschrittlicher Dateimanager mit zwei Bereichen für macOS.&lt;br&gt;&lt;br&gt;Für Power-User gemacht.&lt;br&gt;&lt;br&gt;© 2026 Calderwick. Veröffentlicht unter der MIT-Lizenz.</translation>
+    </message>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>Left pane</source>
+        <translation>Linker Bereich</translation>
+    </message>
+    <message>
+        <source>Right pane</source>
+        <translation>Rechter Bereich</translation>
+    </message>
+</context>
+</TS>
