@@ -147,6 +147,7 @@ ExplorerPane *Vantrel::create_pane(bool active)
     connect(pane->status_line, &StatusLine::changed, this, [this, pane](const QString &text) {
         if (pane == active_pane && pane_status)
             pane_status->setText(text);
+    });
     connect(pane, &ExplorerPane::status_message, this, [this](ExplorerPane *, const QString &text) {
         if (status_bar)
             status_bar->showMessage(text, status_message_ms);
