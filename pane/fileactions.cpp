@@ -212,6 +212,9 @@ void ExplorerPane::paste_selection()
     if (operation.sources.isEmpty())
         return;
 
+    // From here the user's selection is what the paste must find unchanged: the
+    // cursor no longer waits for the folder's first item.
+    cursor_pending = false;
     const SelectionMark mark = selection_mark();
     FileOperationRunner *runner = FileOperationRunner::start(std::move(operation), this);
     UndoStack::record_when_finished(runner, cut ? UndoKind::Move : UndoKind::Copy, this);

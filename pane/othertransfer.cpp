@@ -70,6 +70,7 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     if (box.clickedButton() != go)
         return;
 
+    other->cursor_pending = false;
     const SelectionMark mark = other->selection_mark();
     FileOperationRunner *runner =
         transfer_dropped_items(this, move ? DropOperation::Move : DropOperation::Copy, sources, destination);

@@ -250,7 +250,8 @@ void TestContextMenu::chosen_commands_run()
         QCOMPARE(question->title, QStringLiteral("Confirm Delete"));
         expected = QStringList{"b.txt", "folder"};
     }
-    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
+    // Move to Trash runs in the background.
+    QTRY_COMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), expected);
 }
 
 void TestContextMenu::open_folder_leaves_the_filter()

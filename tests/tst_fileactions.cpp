@@ -291,7 +291,9 @@ void TestFileActions::new_folder_takes_free_number_and_opens_editor()
     QLineEdit *editor = nullptr;
     QTRY_VERIFY((editor = view->findChild<QLineEdit *>()) && editor->isVisible());
     QCOMPARE(editor->text(), QStringLiteral("New Folder 1"));
-    QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
+    // The new folder is the one selected item and the current one.
+    QCOMPARE(selected_in(pane), QStringList{path("New Folder 1")});
+    QCOMPARE(pane->get_path_from_index(view->currentIndex()), path("New Folder 1"));
 
     editor->setText(QStringLiteral("Projects"));
     QTest::keyClick(editor, Qt::Key_Return);

@@ -250,6 +250,15 @@ void TestFileActionsWindow::commands_act_only_on_the_folder_shown()
     QVERIFY(wait_for_folder_loaded(window->model, shown));
     QVERIFY(view->hasFocus());
 
+    // The cursor comes to the shown folder's first item, selected: that item,
+    // never one of the folder left, is what Ctrl+C takes.
+    const QString first = double_click ? path("A/sub/inner.txt") : path("B/y.txt");
+    QTRY_COMPARE(selected_in(pane), QStringList{first});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard_paths(), QStringList{first});
+
+    // With that cleared, nothing is acted on.
+    view->selectionModel()->clearSelection();
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));

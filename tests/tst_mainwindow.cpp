@@ -66,7 +66,7 @@ void TestMainWindow::shared_model()
     QCOMPARE(window.pane_right->model, window.model);
     QCOMPARE(window.model->rootPath(), QDir::rootPath());
     QVERIFY(!window.model->isReadOnly());
-    QCOMPARE(window.model->filter(), QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(window.model->filter(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QString tree_root = QFileInfo::exists(QStringLiteral("/Volumes")) ? QStringLiteral("/Volumes")
                                                                             : QStringLiteral("/");
     const ExplorerPane *pane = window.pane_left;

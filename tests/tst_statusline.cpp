@@ -136,7 +136,8 @@ void TestStatusLine::follows_folder_filter_and_selection()
     QVERIFY(wait_for_folder_loaded(window->model, volume));
     const QLabel *line = window->pane_status;
     QCOMPARE(line->parent(), window->status_bar);
-    QTRY_COMPARE(line->text(), QStringLiteral("4 items · 1.0 MB available"));
+    // The cursor lands on the folder's first item, selected.
+    QTRY_COMPARE(line->text(), QStringLiteral("4 items · 1 selected, 1.5 kB · 1.0 MB available"));
 
     // A click and a Ctrl-click, as the user selects.
     QAbstractItemView *view = pane->active_view();
