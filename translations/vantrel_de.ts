@@ -273,6 +273,84 @@
         <source>%1 found</source>
         <translation>%1 gefunden</translation>
     </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Show Hidden Files</source>
+        <translation>Versteckte Dateien anzeigen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy Path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Calculate Size</source>
+        <translation>Größe berechnen</translation>
+    </message>
+    <message>
+        <source>Select Matching…</source>
+        <translation>Passende auswählen …</translation>
+    </message>
+    <message>
+        <source>Open Terminal Here</source>
+        <translation>Terminal hier öffnen</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>These items were not found, so they were not moved:
+%1</source>
+        <translation>Diese Objekte wurden nicht gefunden und daher nicht verschoben:
+%1</translation>
+    </message>
+    <message>
+        <source>Moving to Trash</source>
+        <translation>In den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>Counting… %1</source>
+        <translation>Wird gezählt … %1</translation>
+    </message>
+    <message>
+        <source>at least %1</source>
+        <translation>mindestens %1</translation>
+    </message>
+    <message>
+        <source>Nothing is selected.</source>
+        <translation>Nichts ist ausgewählt.</translation>
+    </message>
+    <message>
+        <source>Open Failed</source>
+        <translation>Öffnen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>No application is set up to open &apos;%1&apos;.</source>
+        <translation>Für „%1“ ist kein Programm zum Öffnen eingerichtet.</translation>
+    </message>
+    <message>
+        <source>Select Matching</source>
+        <translation>Passende auswählen</translation>
+    </message>
+    <message>
+        <source>Select the items whose names match (for example *.jpg):</source>
+        <translation>Die Objekte auswählen, deren Namen passen (zum Beispiel *.jpg):</translation>
+    </message>
+    <message>
+        <source>Open Terminal Failed</source>
+        <translation>Terminal konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Could not start %1.</source>
+        <translation>%1 konnte nicht gestartet werden.</translation>
+    </message>
 </context>
 <context>
     <name>FileOperationProgressDialog</name>
@@ -450,6 +528,18 @@
         <source>Could not rename &apos;%1&apos; to &apos;%2&apos;: %3</source>
         <translation>„%1“ konnte nicht in „%2“ umbenannt werden: %3</translation>
     </message>
+    <message>
+        <source>copied, but these extended attributes could not be kept: %1</source>
+        <translation>kopiert, aber diese erweiterten Attribute konnten nicht übernommen werden: %1</translation>
+    </message>
+    <message>
+        <source>became shorter while it was being copied; the copy was not kept</source>
+        <translation>wurde während des Kopierens kürzer; die Kopie wurde nicht behalten</translation>
+    </message>
+    <message>
+        <source>The copy was not finished, and part of it stays at %1.</source>
+        <translation>Die Kopie wurde nicht fertig, und ein Teil davon bleibt unter %1.</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesDialog</name>
@@ -532,6 +622,70 @@
     <message>
         <source>PB</source>
         <translation>PB</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Eigentümer:</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>Gruppe:</translation>
+    </message>
+    <message>
+        <source>Permissions:</source>
+        <translation>Berechtigungen:</translation>
+    </message>
+    <message>
+        <source>Contents:</source>
+        <translation>Inhalt:</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 Ordner</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 Ordner</translation>
+    </message>
+    <message>
+        <source>%1, %2 — %3</source>
+        <translation>%1, %2 — %3</translation>
+    </message>
+    <message>
+        <source>at least %1</source>
+        <translation>mindestens %1</translation>
+    </message>
+    <message>
+        <source>Counting… %1</source>
+        <translation>Wird gezählt … %1</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>lesen</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>schreiben</translation>
+    </message>
+    <message>
+        <source>execute</source>
+        <translation>ausführen</translation>
+    </message>
+    <message>
+        <source>no access</source>
+        <translation>kein Zugriff</translation>
+    </message>
+    <message>
+        <source>%1 (owner: %2; group: %3; others: %4)</source>
+        <translation>%1 (Eigentümer: %2; Gruppe: %3; andere: %4)</translation>
     </message>
 </context>
 <context>
@@ -650,6 +804,187 @@
         <source>Select Font Color</source>
         <translation>Schriftfarbe wählen</translation>
     </message>
+    <message>
+        <source>Keep Folders on Top</source>
+        <translation>Ordner zuerst anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>%1 of %2 items</source>
+        <translation>%1 von %2 Objekten</translation>
+    </message>
+    <message>
+        <source>1 item</source>
+        <translation>1 Objekt</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 Objekte</translation>
+    </message>
+    <message>
+        <source>%1 selected, %2</source>
+        <translation>%1 ausgewählt, %2</translation>
+    </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 ausgewählt</translation>
+    </message>
+    <message>
+        <source>%1 available</source>
+        <translation>%1 verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>Terminal</name>
+    <message>
+        <source>No terminal program was found: install one that provides x-terminal-emulator, or name one in the TERMINAL environment variable.</source>
+        <translation>Es wurde kein Terminalprogramm gefunden: Installieren Sie eines, das x-terminal-emulator bereitstellt, oder nennen Sie eines in der Umgebungsvariablen TERMINAL.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoStack</name>
+    <message>
+        <source>the Trash</source>
+        <translation>dem Papierkorb</translation>
+    </message>
+    <message>
+        <source>%1 could not be taken back.</source>
+        <translation>%1 konnte nicht zurückgenommen werden.</translation>
+    </message>
+    <message>
+        <source>%1 was changed after it was copied: it stays in %2.</source>
+        <translation>%1 wurde nach dem Kopieren geändert: Es bleibt in %2.</translation>
+    </message>
+    <message>
+        <source>%1 was changed after it was moved: it stays in %2.</source>
+        <translation>%1 wurde nach dem Verschieben geändert: Es bleibt in %2.</translation>
+    </message>
+    <message>
+        <source>%1 was changed after it was renamed: it keeps its name.</source>
+        <translation>%1 wurde nach dem Umbenennen geändert: Es behält seinen Namen.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer the folder that was made: it stays in %2.</source>
+        <translation>%1 ist nicht mehr der angelegte Ordner: Er bleibt in %2.</translation>
+    </message>
+    <message>
+        <source>%1 was changed in the Trash: it stays there.</source>
+        <translation>%1 wurde im Papierkorb geändert: Es bleibt dort.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer in the Trash: it cannot be put back.</source>
+        <translation>%1 ist nicht mehr im Papierkorb: Es kann nicht zurückgelegt werden.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer in %2: there is nothing to take back.</source>
+        <translation>%1 ist nicht mehr in %2: Es gibt nichts zurückzunehmen.</translation>
+    </message>
+    <message>
+        <source>%1 exists in %2 again: the item stays in %3, nothing was replaced.</source>
+        <translation>%1 gibt es in %2 wieder: Das Objekt bleibt in %3, nichts wurde ersetzt.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer empty: it stays in %2.</source>
+        <translation>%1 ist nicht mehr leer: Er bleibt in %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot go back: its folder %2 is gone. It stays in %3.</source>
+        <translation>%1 kann nicht zurück: Sein Ordner %2 existiert nicht mehr. Es bleibt in %3.</translation>
+    </message>
+    <message>
+        <source>%1 could not be taken back: %2</source>
+        <translation>%1 konnte nicht zurückgenommen werden: %2</translation>
+    </message>
+    <message>
+        <source>Renamed %1 back to %2</source>
+        <translation>%1 wieder in %2 umbenannt</translation>
+    </message>
+    <message>
+        <source>Removed the new folder %1</source>
+        <translation>Den neuen Ordner %1 entfernt</translation>
+    </message>
+    <message>
+        <source>Moved the copy %1 to the Trash</source>
+        <translation>Die Kopie %1 in den Papierkorb verschoben</translation>
+    </message>
+    <message>
+        <source>Moved %1 copies to the Trash</source>
+        <translation>%1 Kopien in den Papierkorb verschoben</translation>
+    </message>
+    <message>
+        <source>Put %1 back from the Trash</source>
+        <translation>%1 aus dem Papierkorb zurückgelegt</translation>
+    </message>
+    <message>
+        <source>Put %1 items back from the Trash</source>
+        <translation>%1 Objekte aus dem Papierkorb zurückgelegt</translation>
+    </message>
+    <message>
+        <source>Moved 1 item back to %1</source>
+        <translation>1 Objekt zurück nach %1 verschoben</translation>
+    </message>
+    <message>
+        <source>Moved %1 items back to %2</source>
+        <translation>%1 Objekte zurück nach %2 verschoben</translation>
+    </message>
+    <message>
+        <source>Moved 1 item back</source>
+        <translation>1 Objekt zurückverschoben</translation>
+    </message>
+    <message>
+        <source>Moved %1 items back</source>
+        <translation>%1 Objekte zurückverschoben</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo Rename</source>
+        <translation>Umbenennen rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undo New Folder</source>
+        <translation>Neuen Ordner rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undo Move to Trash</source>
+        <translation>In den Papierkorb verschieben rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undo Copy of 1 Item</source>
+        <translation>Kopieren von 1 Objekt rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undo Copy of %1 Items</source>
+        <translation>Kopieren von %1 Objekten rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undo Move of 1 Item</source>
+        <translation>Verschieben von 1 Objekt rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undo Move of %1 Items</source>
+        <translation>Verschieben von %1 Objekten rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Undoing</source>
+        <translation>Wird rückgängig gemacht</translation>
+    </message>
+    <message>
+        <source>One item stays where it is:</source>
+        <translation>Ein Objekt bleibt, wo es ist:</translation>
+    </message>
+    <message>
+        <source>%1 items stay where they are:</source>
+        <translation>%1 Objekte bleiben, wo sie sind:</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
 </context>
 <context>
     <name>Vantrel</name>
@@ -740,6 +1075,10 @@
     <message>
         <source>Right pane</source>
         <translation>Rechter Bereich</translation>
+    </message>
+    <message>
+        <source>Show Hidden Files</source>
+        <translation>Versteckte Dateien anzeigen</translation>
     </message>
 </context>
 </TS>
