@@ -51,6 +51,19 @@ bool offer_file_transfer(QDragMoveEvent *event)
     return true;
 }
 
+void carry_out_drop(QWidget *target, QDropEvent *event, const QStringList &sources, const QString &destination,
+                    Qt::DropActions allowed)
+{
+    const DropChoice choice = ask_drop_choice(target, sources, destination, allowed);
+    if (choice == DropChoice::Cancel)
+        return;
+    const bool move = choice == DropChoice::Move;
+    // Accepted now; the items follow on the runner, with a box for each that fails.
+    transfer_dropped_items(target, move ? DropOperation::Move : DropOperation::Copy, sources, destination);
+    event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+}
+
 template <typename View>
 FileViewBehaviour<View>::FileViewBehaviour(QWidget *parent)
     : View(parent)
@@ -350,14 +363,7 @@ void FileViewBehaviour<View>::dropEvent(QDropEvent *event)
     if (sources.isEmpty() || all_lie_in(sources, destination))
         return;
 
-    const DropChoice choice = ask_drop_choice(this, sources, destination, allowed);
-    if (choice == DropChoice::Cancel)
-        return;
-    const bool move = choice == DropChoice::Move;
-    // Accepted now; the items follow on the runner, with a box for each that fails.
-    transfer_dropped_items(this, move ? DropOperation::Move : DropOperation::Copy, sources, destination);
-    event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
-    event->accept();
+    carry_out_drop(this, event, sources, destination, allowed);
 }
 
 template class FileViewBehaviour<QTableView>;

@@ -20,6 +20,10 @@ class QTimer;
 // one where it is Move or Copy, otherwise the first of them that the source allows.
 // False, and the drag refused, for anything else. Shared with the folder tree.
 bool offer_file_transfer(QDragMoveEvent *event);
+// Asks Move / Copy / Cancel for a drop of `sources` into `destination` and starts
+// the transfer; the event then carries the action taken. Shared with the folder tree.
+void carry_out_drop(QWidget *target, QDropEvent *event, const QStringList &sources, const QString &destination,
+                    Qt::DropActions allowed);
 
 // What the pane's table and list views share, written once over the toolkit view
 // class `View` (QTableView or QListView): a rubber band from empty space, dragging

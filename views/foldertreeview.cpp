@@ -1,8 +1,6 @@
 #include "views/foldertreeview.h"
 
 #include "views/dropdecision.h"
-#include "views/dropprompt.h"
-#include "views/droptransfer.h"
 #include "views/fileviewbehaviour.h"
 
 #include <QDragMoveEvent>
@@ -80,11 +78,5 @@ void FolderTreeView::dropEvent(QDropEvent *event)
     if (destination.isEmpty() || sources.isEmpty() || all_lie_in(sources, destination))
         return;
 
-    const DropChoice choice = ask_drop_choice(this, sources, destination, allowed);
-    if (choice == DropChoice::Cancel)
-        return;
-    const bool move = choice == DropChoice::Move;
-    transfer_dropped_items(this, move ? DropOperation::Move : DropOperation::Copy, sources, destination);
-    event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
-    event->accept();
+    carry_out_drop(this, event, sources, destination, allowed);
 }
