@@ -1,5 +1,6 @@
 #include "pane/explorerpane.h"
 
+#include "pane/folderloading.h"
 #include "pane/foldernotice.h"
 #include "pane/folderwatch.h"
 #include "pane/recursivesearchproxymodel.h"
@@ -181,6 +182,7 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     view_stack->addWidget(list_view);
     view_stack->addWidget(list_vertical);
     folder_notice = new FolderNotice(view_stack);
+    folder_loading = new FolderLoading(model, proxy_model, views(), this);
     // The model lists on its own and shows a folder it could not read as empty;
     // the folder may also have gone while it was listed.
     connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {

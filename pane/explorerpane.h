@@ -23,6 +23,7 @@ class QTreeView;
 class ExplorerProxyModel;
 class FileOperationRunner;
 class FileListView;
+class FolderLoading;
 class FolderNotice;
 class FolderSizeJob;
 class FolderTotals;
@@ -204,6 +205,7 @@ public:
     QStackedWidget *view_stack;
     // Over the views: why the folder shown looks empty, when it cannot be read.
     FolderNotice *folder_notice;
+    FolderLoading *folder_loading;
     FileTableView *table;
     RenameDelegate *rename_delegate;
     FileListView *list_view;

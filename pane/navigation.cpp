@@ -1,6 +1,7 @@
 // Every change of a pane's folder, its history, and the handlers that lead to it.
 #include "pane/explorerpane.h"
 
+#include "pane/folderloading.h"
 #include "fs/visibletext.h"
 #include "pane/foldernotice.h"
 #include "pane/folderwatch.h"
@@ -68,6 +69,8 @@ bool ExplorerPane::navigate(const QString &raw_path)
         path_input->setText(current_path);
         return false;
     }
+    // Asked before anything below lists it.
+    const bool listed = !model->canFetchMore(source_index);
     const bool refresh = path == current_path && history_index >= 0;
     if (folder_watch->follow(path, source_index) || refresh) {
         folder_watch->read_again(path);
@@ -101,6 +104,8 @@ bool ExplorerPane::navigate(const QString &raw_path)
         view->setRootIndex(view_root);
     }
     folder_notice->show_for(path);
+    if (other_folder)
+        folder_loading->start(path, listed);
     // Two-pane users expect the cursor on the folder they came up from, or on
     // the first item of the folder they entered.
     if (other_folder)

@@ -2,6 +2,7 @@
 // whose results the views show instead of the folder.
 #include "pane/explorerpane.h"
 
+#include "pane/folderloading.h"
 #include "pane/foldernotice.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchfeed.h"
@@ -136,6 +137,7 @@ bool ExplorerPane::show_in_views(QAbstractItemModel *shown)
         search_results_model->clear();
         emit search_status_changed(this, QString());
     }
+    folder_loading->stop();
     if (results)
         folder_notice->hide();
     else

@@ -542,6 +542,13 @@
     </message>
 </context>
 <context>
+    <name>LoadingCover</name>
+    <message>
+        <source>Loading…</source>
+        <translation>Wird geladen …</translation>
+    </message>
+</context>
+<context>
     <name>PropertiesDialog</name>
     <message>
         <source>Properties - %1</source>

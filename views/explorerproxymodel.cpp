@@ -66,6 +66,11 @@ QModelIndex ExplorerProxyModel::mapFromFileSystem(const QModelIndex &source_inde
     return mapFromSource(folder_order ? folder_order->mapFromSource(source_index) : source_index);
 }
 
+bool ExplorerProxyModel::has_waiting_rows(const QModelIndex &source_folder) const
+{
+    return folder_order && folder_order->has_waiting_rows(source_folder);
+}
+
 void ExplorerProxyModel::setRootSourceIndex(const QModelIndex &index)
 {
     const QModelIndex root = folder_order ? folder_order->mapFromSource(index) : index;

@@ -48,6 +48,9 @@ public:
     void setKeptSourceIndexes(const QModelIndexList &indexes);
     // Folders before files in every sort order.
     void setFoldersFirst(bool first);
+    // Whether rows of the folder (a file-system index) have arrived and are not
+    // shown yet: the own folder order shows a large batch in slices.
+    bool has_waiting_rows(const QModelIndex &source_folder) const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 

@@ -85,6 +85,12 @@ void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
     });
 }
 
+bool FolderSortModel::has_waiting_rows(const QModelIndex &source_parent) const
+{
+    const Mapping *m = existing_mapping(source_parent);
+    return m && !m->waiting.isEmpty();
+}
+
 void FolderSortModel::feed_waiting()
 {
     QElapsedTimer clock;

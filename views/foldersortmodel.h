@@ -50,6 +50,8 @@ public:
     // order's own key: a filter testing every row of a large folder skips the
     // source's look-up of each item by name. Null for a row it does not know.
     const QString *name_at(int row, const QModelIndex &parent) const;
+    // Whether rows of the folder (a source index) have arrived and wait to be shown.
+    bool has_waiting_rows(const QModelIndex &source_parent) const;
 
 private:
     using Mapping = FolderRows;
