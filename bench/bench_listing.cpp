@@ -13,7 +13,10 @@
 // The time runs from the navigation to the moment the last table has been painted
 // with all rows in order: the model has finished loading the folder (directoryLoaded)
 // and sorting it. Each child also reports its peak memory and the longest time its
-// event loop stood still. The plain proxy and the Vantrel pane then time a name
+// event loop stood still, and what the first table showed at each paint while
+// loading: when it first painted rows, when it first painted the folder's final
+// first rows (-1: not before the end, the table being scrolled away from the
+// top), and how many painted rows had moved on screen since the paint before. The plain proxy and the Vantrel pane then time a name
 // filter ("_01234", 10 rows) and its clearing, up to the repainted table.
 // The fixture lives in a temporary folder (VANTREL_BENCH_DIR, else /var/tmp) and
 // is removed afterwards.
@@ -38,6 +41,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QHeaderView>
 #include <QTableView>
@@ -143,55 +147,71 @@ bool rows_in_order(const Expected &e, int n)
     return true;
 }
 
-// Watches the first table's first screen while the folder loads: when it is first
-// full (or holds the whole folder) with its rows in the table's order, and how
-// often a reordering of the model changed the order of rows it showed (a jump).
-class FirstScreen : public QObject
+// Watches what the first table shows at each paint while the folder loads, as a
+// user would see it: how many of the rows painted stood elsewhere on screen at
+// the paint before (rows moving under the pointer; a row scrolled by the user
+// would count too, and nobody scrolls here), when rows were first painted, and
+// when the screen first showed the folder's final first rows. A view covered by
+// the window's loading cover shows no rows.
+class ScreenWatch : public QObject
 {
 public:
-    FirstScreen(const Expected &e, int count, const QElapsedTimer &started)
+    ScreenWatch(const Expected &e, int count, const QElapsedTimer &started)
         : e(e), count(count), started(started), rows(std::min(count, screen_rows(e.view)))
     {
-        QAbstractItemModel *m = e.view->model();
-        connect(m, &QAbstractItemModel::rowsInserted, this, &FirstScreen::check);
-        connect(m, &QAbstractItemModel::layoutChanged, this, &FirstScreen::check);
-        connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
-            shown.clear();
-            const QModelIndex root = this->e.view->rootIndex();
-            const int n = std::min(rows, this->e.view->model()->rowCount(root));
-            for (int row = 0; row < n; ++row)
-                shown.append(QPersistentModelIndex(this->e.view->model()->index(row, 0, root)));
-        });
-        connect(m, &QAbstractItemModel::layoutChanged, this, [this] {
-            int previous = -1;
-            for (const QPersistentModelIndex &index : std::as_const(shown)) {
-                if (!index.isValid())
-                    continue;
-                if (index.row() <= previous) {
-                    ++jumps;
-                    break;
-                }
-                previous = index.row();
-            }
-            shown.clear();
-        });
-        connect(m, &QAbstractItemModel::rowsMoved, this, [this] { ++jumps; });
+        e.view->viewport()->installEventFilter(this);
     }
 
-    void check()
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (first_ms >= 0 || e.view->model()->rowCount(e.view->rootIndex()) < rows || !rows_in_order(e, rows))
-            return;
-        first_ms = started.nsecsElapsed() / 1e6;
+        if (watching && watched == e.view->viewport() && event->type() == QEvent::Paint)
+            sample();
+        return QObject::eventFilter(watched, event);
+    }
+
+    void sample()
+    {
+        const auto *cover = e.view->findChild<QWidget *>(QStringLiteral("loadingCover"));
+        QHash<QString, int> now;
+        const auto *table = qobject_cast<const QTableView *>(e.view);
+        if (!(cover && cover->isVisible()) && table) {
+            const QModelIndex root = e.view->rootIndex();
+            const int total = e.view->model()->rowCount(root);
+            const int top = table->rowAt(0);
+            const int height = e.view->viewport()->height();
+            for (int row = std::max(0, top); top >= 0 && row < total; ++row) {
+                const int y = table->rowViewportPosition(row);
+                if (y >= height)
+                    break;
+                now.insert(row_name(e.view, row), y);
+            }
+            if (!now.isEmpty() && first_rows_ms < 0)
+                first_rows_ms = started.nsecsElapsed() / 1e6;
+            if (final_rows_ms < 0 && top == 0 && now.size() >= rows) {
+                bool final_rows = true;
+                for (int row = 0; row < rows && final_rows; ++row)
+                    final_rows = row_name(e.view, row) == name_of(row);
+                if (final_rows)
+                    final_rows_ms = started.nsecsElapsed() / 1e6;
+            }
+        }
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto before = shown.constFind(it.key());
+            if (before != shown.cend() && before.value() != it.value())
+                ++moved;
+        }
+        shown = now;
     }
 
     Expected e;
     int count;
     const QElapsedTimer &started;
     int rows;
-    double first_ms = -1;
-    int jumps = 0;
-    QList<QPersistentModelIndex> shown;
+    bool watching = true;
+    double first_rows_ms = -1;
+    double final_rows_ms = -1;
+    int moved = 0;
+    QHash<QString, int> shown;
 };
 
 // Waits, in the event loop, until the model has loaded dir and every table shows
@@ -202,7 +222,7 @@ double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
                                const std::vector<Expected> &tables, int count, const QElapsedTimer &started,
                                Figures &f)
 {
-    FirstScreen first_screen(tables.front(), count, started);
+    ScreenWatch screen(tables.front(), count, started);
     QEventLoop loop;
     bool loaded = false;
     bool settled = false;
@@ -263,9 +283,10 @@ double wait_sorted_and_painted(QFileSystemModel *model, const QString &dir,
     for (const Expected &e : tables)
         e.view->viewport()->repaint();
     const double seconds = started.nsecsElapsed() / 1e9;
-    first_screen.check();
-    f[QStringLiteral("first_screen_ms")] = first_screen.first_ms;
-    f[QStringLiteral("jumps")] = first_screen.jumps;
+    screen.watching = false;
+    f[QStringLiteral("first_rows_ms")] = screen.first_rows_ms;
+    f[QStringLiteral("final_rows_ms")] = screen.final_rows_ms;
+    f[QStringLiteral("moved_rows")] = screen.moved;
     return seconds;
 }
 
@@ -519,8 +540,9 @@ int main(int argc, char *argv[])
     rounds.print({QStringLiteral("list"), QStringLiteral("time (s)")}, baseline);
     rounds.print({QStringLiteral("own_rss_kib"), QStringLiteral("peak RSS (MiB)"), 1 / 1024.0, 1}, baseline);
     rounds.print({QStringLiteral("stall_ms"), QStringLiteral("longest stall (ms)"), 1, 0}, baseline);
-    rounds.print({QStringLiteral("first_screen_ms"), QStringLiteral("first screen in order (ms)"), 1, 0}, baseline);
-    rounds.print({QStringLiteral("jumps"), QStringLiteral("jumps of shown rows"), 1, 0}, baseline);
+    rounds.print({QStringLiteral("first_rows_ms"), QStringLiteral("first rows painted (ms)"), 1, 0}, baseline);
+    rounds.print({QStringLiteral("final_rows_ms"), QStringLiteral("final first rows painted (ms)"), 1, 0}, baseline);
+    rounds.print({QStringLiteral("moved_rows"), QStringLiteral("painted rows moved on screen"), 1, 0}, baseline);
     std::printf("name filter \"%s\" on %d rows, median of 5 in each run:\n", filter_text, count);
     const QString plain = QStringLiteral("plain proxy, model sorts");
     rounds.print({QStringLiteral("filter_set"), QStringLiteral("set (ms)"), 1000, 1}, plain);
