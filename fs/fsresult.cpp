@@ -176,6 +176,6 @@ QString FsResult::message() const
     for (qsizetype i = 0; i < shown; ++i)
         lines.append(visible_text(m_failures.at(i).path) + QStringLiteral(": ") + problem_text(m_failures.at(i)));
     if (m_failures.size() > shown)
-        lines.append(FsText::tr("… and %1 more").arg(m_failures.size() - shown));
+        lines.append(FsText::tr("… and %n more", nullptr, int(m_failures.size() - shown)));
     return lines.join(QLatin1Char('\n'));
 }

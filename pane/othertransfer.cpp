@@ -55,9 +55,9 @@ void ExplorerPane::transfer_to_other_pane(bool move)
     const int count = int(sources.size());
     QString question;
     if (move)
-        question = count == 1 ? tr("Move 1 item to %1?") : tr("Move %n items to %1?", nullptr, count);
+        question = tr("Move %n item(s) to %1?", nullptr, count);
     else
-        question = count == 1 ? tr("Copy 1 item to %1?") : tr("Copy %n items to %1?", nullptr, count);
+        question = tr("Copy %n item(s) to %1?", nullptr, count);
     question = question.arg(visible_text(destination));
     QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, this);
     // The path is shown as it is typed, never read as markup.

@@ -13,6 +13,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+#include <climits>
+
 #include <sys/stat.h>
 
 namespace {
@@ -88,10 +91,10 @@ void PropertiesDialog::done(int result)
 
 QString PropertiesDialog::contents_text(const FolderSize &size, bool counting)
 {
-    const QLocale locale;
-    const QString files = size.files == 1 ? tr("1 file") : tr("%1 files").arg(locale.toString(size.files));
-    const QString folders =
-        size.folders == 1 ? tr("1 folder") : tr("%1 folders").arg(locale.toString(size.folders));
+    // A count past what tr() takes is not met on one disk.
+    const auto count = [](qint64 n) { return int(std::min<qint64>(n, INT_MAX)); };
+    const QString files = tr("%Ln file(s)", nullptr, count(size.files));
+    const QString folders = tr("%Ln folder(s)", nullptr, count(size.folders));
     QString text = tr("%1, %2 — %3").arg(files, folders, StatusLine::size_text(size.bytes));
     if (size.at_least)
         text = tr("at least %1").arg(text);

@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -151,13 +150,12 @@ void ExplorerPane::report_search_status()
     if (!search_worker)
         return;
     const int found = search_results_model->rowCount();
-    const QString count = QLocale().toString(found);
     if (!search_feed->is_done())
-        emit search_status_changed(this, tr("Searching… %1 found").arg(count));
+        emit search_status_changed(this, tr("Searching… %Ln found", nullptr, found));
     else if (found == 0)
         emit search_status_changed(this, tr("No matches"));
     else
-        emit search_status_changed(this, tr("%1 found").arg(count));
+        emit search_status_changed(this, tr("%Ln found", nullptr, found));
 }
 
 void ExplorerPane::root_views_at_current_folder()

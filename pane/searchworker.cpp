@@ -57,10 +57,15 @@ void SearchWorker::match_found(const QString &path, const EntryInfo &info)
         emit matches_ready();
 }
 
+FsResult SearchWorker::walk()
+{
+    return search_walk(start_path, pattern, _is_running,
+                       [this](const QString &path, const EntryInfo &info) { match_found(path, info); });
+}
+
 void SearchWorker::run()
 {
-    const FsResult result = search_walk(start_path, pattern, _is_running,
-                                        [this](const QString &path, const EntryInfo &info) { match_found(path, info); });
+    const FsResult result = walk();
     if (!result.ok() && !result.cancelled()) {
         QTextStream out(stdout);
         out << "Search error: " << result.message() << Qt::endl;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/entryinfo.h"
+#include "fs/fsresult.h"
 
 #include <QList>
 #include <QMutex>
@@ -47,11 +48,14 @@ signals:
 
 protected:
     void run() override;
-
-private:
+    // The walk, in the worker's thread: hands every match to match_found() and
+    // ends early once running() is false. A test's own walk paces its matches.
+    virtual FsResult walk();
     // In the worker thread: one path, the folder's and the name joined by one "/".
     void match_found(const QString &path, const EntryInfo &info);
+    bool running() const { return _is_running.load(std::memory_order_acquire); }
 
+private:
     std::atomic<bool> _is_running{true};
     std::atomic<bool> notice_wanted{true};
     QMutex found_lock;

@@ -127,17 +127,15 @@ QString StatusLine::compose(const Parts &parts)
     if (parts.shown) {
         const int shown = *parts.shown;
         if (parts.total)
-            pieces.append(tr("%1 of %2 items").arg(locale.toString(shown), locale.toString(*parts.total)));
-        else if (shown == 1)
-            pieces.append(tr("1 item"));
+            pieces.append(tr("%1 of %Ln item(s)", nullptr, *parts.total).arg(locale.toString(shown)));
         else
-            pieces.append(tr("%1 items").arg(locale.toString(shown)));
+            pieces.append(tr("%Ln item(s)", nullptr, shown));
     }
     if (parts.selected > 0) {
         if (parts.selected_files > 0)
-            pieces.append(tr("%1 selected, %2").arg(locale.toString(parts.selected), size_text(parts.selected_bytes)));
+            pieces.append(tr("%Ln selected, %1", nullptr, parts.selected).arg(size_text(parts.selected_bytes)));
         else
-            pieces.append(tr("%1 selected").arg(locale.toString(parts.selected)));
+            pieces.append(tr("%Ln selected", nullptr, parts.selected));
     }
     if (parts.available)
         pieces.append(tr("%1 available").arg(size_text(*parts.available)));

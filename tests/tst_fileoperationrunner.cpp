@@ -34,6 +34,8 @@ private slots:
     void quick_operation_shows_no_dialog();
     void long_operation_shows_progress_and_cancels();
     void progress_shows_the_totals_once_counted();
+    void progress_texts_count_data();
+    void progress_texts_count();
     void second_operation_waits_for_the_first();
     void cancel_all_and_wait_ends_without_a_word();
 
@@ -267,6 +269,58 @@ void TestFileOperationRunner::progress_shows_the_totals_once_counted()
     held.release();
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.constFirst().constFirst().toStringList().size(), 4);
+}
+
+void TestFileOperationRunner::progress_texts_count_data()
+{
+    QTest::addColumn<int>("items_done");
+    QTest::addColumn<int>("items_total");
+    QTest::addColumn<qint64>("files_done");
+    QTest::addColumn<qint64>("files_total"); // -1: still counting
+    QTest::addColumn<qint64>("seconds_left");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("rate");
+
+    QTest::newRow("counting one item") << 0 << 1 << qint64(0) << qint64(-1) << qint64(1)
+                                       << "0 of 1 item, 10 bytes copied" << "500 bytes/s, 1 second left";
+    QTest::newRow("counting thousands") << 999 << 1234 << qint64(0) << qint64(-1) << qint64(45)
+                                        << "999 of 1,234 items, 10 bytes copied" << "500 bytes/s, 45 seconds left";
+    QTest::newRow("one file") << 0 << 1 << qint64(0) << qint64(1) << qint64(60)
+                              << "0 of 1 file — 10 bytes of 20 bytes" << "500 bytes/s, 1 minute left";
+    QTest::newRow("thousands of files") << 0 << 1 << qint64(1000) << qint64(1234) << qint64(61)
+                                        << "1,000 of 1,234 files — 10 bytes of 20 bytes"
+                                        << "500 bytes/s, 2 minutes left";
+    QTest::newRow("hours") << 0 << 1 << qint64(1) << qint64(2) << qint64(3700)
+                           << "1 of 2 files — 10 bytes of 20 bytes" << "500 bytes/s, 1 h 1 min left";
+}
+
+// The dialog's lines for given figures, numbers grouped as an English reader has them.
+void TestFileOperationRunner::progress_texts_count()
+{
+    QFETCH(int, items_done);
+    QFETCH(int, items_total);
+    QFETCH(qint64, files_done);
+    QFETCH(qint64, files_total);
+    QFETCH(qint64, seconds_left);
+    QFETCH(QString, counts);
+    QFETCH(QString, rate);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FileOperationProgressDialog dialog(QStringLiteral("Copying"), parent.get());
+    FileOperationProgressDialog::Figures figures;
+    figures.items_done = items_done;
+    figures.items_total = items_total;
+    figures.files_done = files_done;
+    figures.files_total = files_total;
+    figures.bytes_done = 10;
+    figures.bytes_total = files_total < 0 ? -1 : 20;
+    figures.bytes_per_second = 500;
+    figures.seconds_left = seconds_left;
+    dialog.show_progress(figures);
+    const QString shown_counts = dialog.counts_text();
+    const QString shown_rate = dialog.rate_text();
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(shown_counts, counts);
+    QCOMPARE(shown_rate, rate);
 }
 
 void TestFileOperationRunner::second_operation_waits_for_the_first()

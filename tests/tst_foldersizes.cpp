@@ -33,6 +33,8 @@ private slots:
     void init();
     void cleanup();
     void properties_count_the_contents();
+    void contents_text_data();
+    void contents_text();
     void permissions_in_letters_and_words_data();
     void permissions_in_letters_and_words();
     void closing_stops_the_count();
@@ -100,16 +102,43 @@ void TestFolderSizes::properties_count_the_contents()
     PropertiesDialog of_file(path("file.txt"));
     QCOMPARE(row_text(of_file, QStringLiteral("Contents:")), QStringLiteral("<no row Contents:>"));
     QVERIFY(!of_file.contents_job());
+}
 
+void TestFolderSizes::contents_text_data()
+{
+    QTest::addColumn<qint64>("files");
+    QTest::addColumn<qint64>("folders");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("counting");
+    QTest::addColumn<bool>("at_least");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("none") << qint64(0) << qint64(0) << qint64(0) << false << false << "0 files, 0 folders — 0 bytes";
+    QTest::newRow("one of each") << qint64(1) << qint64(1) << qint64(1'500) << false << false
+                                 << "1 file, 1 folder — 1.5 kB";
+    QTest::newRow("one file, many folders") << qint64(1) << qint64(56) << qint64(10) << false << false
+                                            << "1 file, 56 folders — 10 bytes";
     // The texts while counting and where some folder could not be read.
+    QTest::newRow("counting") << qint64(1234) << qint64(1) << qint64(7'800'000'000) << true << false
+                              << "Counting… 1,234 files, 1 folder — 7.8 GB";
+    QTest::newRow("at least") << qint64(1234) << qint64(56) << qint64(7'800'000'000) << false << true
+                              << "at least 1,234 files, 56 folders — 7.8 GB";
+}
+
+void TestFolderSizes::contents_text()
+{
+    QFETCH(qint64, files);
+    QFETCH(qint64, folders);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, counting);
+    QFETCH(bool, at_least);
+    QFETCH(QString, text);
     FolderSize size;
-    size.files = 1234;
-    size.folders = 56;
-    size.bytes = 7'800'000'000;
-    QCOMPARE(PropertiesDialog::contents_text(size, true), QStringLiteral("Counting… 1,234 files, 56 folders — 7.8 GB"));
-    size.at_least = true;
-    QCOMPARE(PropertiesDialog::contents_text(size, false),
-             QStringLiteral("at least 1,234 files, 56 folders — 7.8 GB"));
+    size.files = files;
+    size.folders = folders;
+    size.bytes = bytes;
+    size.at_least = at_least;
+    QCOMPARE(PropertiesDialog::contents_text(size, counting), text);
 }
 
 void TestFolderSizes::permissions_in_letters_and_words_data()

@@ -84,6 +84,9 @@ void TestStatusLine::composed_text_data()
                                << "1,234 items · 3 selected, 4.2 MB · 999 bytes available";
     QTest::newRow("filtered") << 5 << 12 << 0 << 0 << qint64(0) << qint64(1'500)
                               << "5 of 12 items · 1.5 kB available";
+    QTest::newRow("filtered, one in all") << 1 << 1 << 1 << 1 << qint64(10) << qint64(-1) << "1 of 1 item · 1 selected, 10 bytes";
+    QTest::newRow("filtered, thousands") << 1000 << 1234 << 1500 << 0 << qint64(0) << qint64(-1)
+                                         << "1,000 of 1,234 items · 1,500 selected";
     QTest::newRow("folders only selected") << 4 << -1 << 2 << 0 << qint64(0) << qint64(-1)
                                            << "4 items · 2 selected";
     QTest::newRow("an empty file selected") << 4 << -1 << 1 << 1 << qint64(0) << qint64(-1)

@@ -1,6 +1,9 @@
 #include "app/resourcepath.h"
 #include "app/translations.h"
 #include "app/vantrel.h"
+#include "fs/foldersize.h"
+#include "pane/propertiesdialog.h"
+#include "pane/statusline.h"
 #include "support/fixturefiles.h"
 #include "support/shownsurfaces.h"
 #include "support/testenvironment.h"
@@ -221,6 +224,8 @@ private slots:
     void every_text_has_its_german_translation();
     void language_follows_the_locale_data();
     void language_follows_the_locale();
+    void counts_take_the_language_s_singular_and_plural_data();
+    void counts_take_the_language_s_singular_and_plural();
     void pseudo_translation_reaches_every_visible_text();
 
 private:
@@ -238,7 +243,9 @@ void TestTranslations::init()
 
 void TestTranslations::cleanup()
 {
-    remove_translations();
+    // Back to English and the machine's numbers, as the test started.
+    install_translations(QLocale(QLocale::English));
+    QLocale::setDefault(QLocale::system());
     set_resource_root_override(QString());
     root.reset();
 }
@@ -301,6 +308,56 @@ void TestTranslations::language_follows_the_locale()
     QCOMPARE(QCoreApplication::translate("ExplorerPane", "Are you sure you want to move %n item(s) to the Trash?", nullptr, 3),
              three_items);
     QCOMPARE(window.model->headerData(3, Qt::Horizontal).toString(), header);
+}
+
+void TestTranslations::counts_take_the_language_s_singular_and_plural_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("filtered");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("contents");
+
+    // Numbers grouped as the language does; none, like many, takes the plural.
+    QTest::newRow("English, none") << "en_US" << 0 << "0 items" << "0 of 0 items" << "" << "0 files, 0 folders";
+    QTest::newRow("English, one") << "en_US" << 1 << "1 item" << "1 of 1 item" << "1 selected" << "1 file, 1 folder";
+    QTest::newRow("English, many") << "en_US" << 1234 << "1,234 items" << "1,234 of 1,234 items" << "1,234 selected"
+                                   << "1,234 files, 1,234 folders";
+    QTest::newRow("German, none") << "de_DE" << 0 << "0 Objekte" << "0 von 0 Objekten" << ""
+                                  << "0 Dateien, 0 Ordner";
+    QTest::newRow("German, one") << "de_DE" << 1 << "1 Objekt" << "1 von 1 Objekt" << "1 ausgewählt"
+                                 << "1 Datei, 1 Ordner";
+    QTest::newRow("German, many") << "de_DE" << 1234 << "1.234 Objekte" << "1.234 von 1.234 Objekten"
+                                  << "1.234 ausgewählt" << "1.234 Dateien, 1.234 Ordner";
+}
+
+// The status line and Properties, each count with the form its number takes.
+void TestTranslations::counts_take_the_language_s_singular_and_plural()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, count);
+    QFETCH(QString, items);
+    QFETCH(QString, filtered);
+    QFETCH(QString, selected);
+    QFETCH(QString, contents);
+
+    install_translations(QLocale(locale));
+    QLocale::setDefault(QLocale(locale));
+    StatusLine::Parts parts;
+    parts.shown = count;
+    QCOMPARE(StatusLine::compose(parts), items);
+    parts.total = count;
+    QCOMPARE(StatusLine::compose(parts), filtered);
+    StatusLine::Parts chosen;
+    chosen.selected = count;
+    QCOMPARE(StatusLine::compose(chosen), selected);
+
+    FolderSize size;
+    size.files = count;
+    size.folders = count;
+    QCOMPARE(PropertiesDialog::contents_text(size, false),
+             contents + QStringLiteral(" \u2014 ") + StatusLine::size_text(0));
 }
 
 void TestTranslations::pseudo_translation_reaches_every_visible_text()

@@ -27,8 +27,12 @@ class TestUndoWindow : public QObject
 private slots:
     void init();
     void cleanup();
+    void undo_item_counts_the_items_data();
+    void undo_item_counts_the_items();
+    void moved_items_come_back_from_the_other_pane_data();
     void moved_items_come_back_from_the_other_pane();
     void undos_in_a_row_take_back_operations_in_turn();
+    void an_item_changed_since_stays_and_is_named_data();
     void an_item_changed_since_stays_and_is_named();
 
 private:
@@ -99,17 +103,63 @@ void TestUndoWindow::press_undo_in(ExplorerPane *pane)
     QTRY_VERIFY(!FileOperationRunner::any_active());
 }
 
+void TestUndoWindow::undo_item_counts_the_items_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("move of one") << int(UndoKind::Move) << 1 << "Undo Move of 1 Item";
+    QTest::newRow("move of many") << int(UndoKind::Move) << 1234 << "Undo Move of 1234 Items";
+    QTest::newRow("copy of one") << int(UndoKind::Copy) << 1 << "Undo Copy of 1 Item";
+    QTest::newRow("copy of many") << int(UndoKind::Copy) << 12 << "Undo Copy of 12 Items";
+}
+
+void TestUndoWindow::undo_item_counts_the_items()
+{
+    QFETCH(int, kind);
+    QFETCH(int, items);
+    QFETCH(QString, text);
+    QWidget owner;
+    UndoStack stack(&owner);
+    UndoRecord record;
+    record.kind = UndoKind(kind);
+    for (int i = 0; i < items; ++i) {
+        UndoItem item;
+        item.now = path("right/%1").arg(i);
+        item.before = path("Projects/%1").arg(i);
+        record.items.append(item);
+    }
+    stack.push(record);
+    QCOMPARE(stack.undo_text(), text);
+}
+
+void TestUndoWindow::moved_items_come_back_from_the_other_pane_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("undo_item");
+    QTest::addColumn<QString>("undone");
+    QTest::newRow("one") << QStringList{"b.txt"} << "Undo Move of 1 Item" << "Moved 1 item back to ~/undo/Projects";
+    QTest::newRow("three") << QStringList{"a.txt", "b.txt", "c.txt"} << "Undo Move of 3 Items"
+                           << "Moved 3 items back to ~/undo/Projects";
+}
+
 void TestUndoWindow::moved_items_come_back_from_the_other_pane()
 {
+    QFETCH(QStringList, names);
+    QFETCH(QString, undo_item);
+    QFETCH(QString, undone);
     show_window_focused_on(left);
-    QVERIFY(select_in(left, {path("Projects/a.txt"), path("Projects/b.txt"), path("Projects/c.txt")}));
+    QStringList selected;
+    for (const QString &name : names)
+        selected.append(path("Projects/") + name);
+    QVERIFY(select_in(left, selected));
     {
         DialogWatch dialogs({QStringLiteral("<Return>")});
         QTest::keyClick(left->active_view(), Qt::Key_F6);
         QTRY_VERIFY(!FileOperationRunner::any_active());
     }
-    QCOMPARE(entries("right"), (QStringList{"a.txt", "b.txt", "c.txt"}));
-    QCOMPARE(undo_item_of(right), QStringLiteral("Undo Move of 3 Items"));
+    QCOMPARE(entries("right"), names);
+    QCOMPARE(undo_item_of(right), undo_item);
 
     // In the other pane, and after going elsewhere and back: one stack for the window.
     QVERIFY(right->navigate(work));
@@ -120,7 +170,7 @@ void TestUndoWindow::moved_items_come_back_from_the_other_pane()
     QCOMPARE(entries("Projects"), (QStringList{"a.txt", "b.txt", "c.txt"}));
     QCOMPARE(entries("right"), QStringList());
     QCOMPARE(read_file(path("Projects/b.txt")), QByteArray("content of b.txt"));
-    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Moved 3 items back to ~/undo/Projects"));
+    QCOMPARE(window->statusBar()->currentMessage(), undone);
     // Tried once, it is gone: nothing more to undo, and the item says so, greyed.
     QCOMPARE(undo_item_of(right), QStringLiteral("Undo (off)"));
 }
@@ -177,31 +227,57 @@ void TestUndoWindow::undos_in_a_row_take_back_operations_in_turn()
     QCOMPARE(undo_item_of(left), QStringLiteral("Undo (off)"));
 }
 
+void TestUndoWindow::an_item_changed_since_stays_and_is_named_data()
+{
+    QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<QStringList>("changed");
+    QTest::addColumn<QString>("stays");
+    QTest::addColumn<QString>("undone");
+    const QString b_stays = QStringLiteral("'b.txt' was changed after it was copied: it stays in ~/undo/right.");
+    const QString c_stays = QStringLiteral("'c.txt' was changed after it was copied: it stays in ~/undo/right.");
+    QTest::newRow("one stays, one goes") << QStringList{"a.txt", "b.txt"} << QStringList{"b.txt"}
+                                         << QStringLiteral("One item stays where it is:\n") + b_stays
+                                         << "Moved the copy 'a.txt' to the Trash";
+    QTest::newRow("one stays, two go") << QStringList{"a.txt", "b.txt", "c.txt"} << QStringList{"b.txt"}
+                                       << QStringLiteral("One item stays where it is:\n") + b_stays
+                                       << "Moved 2 copies to the Trash";
+    QTest::newRow("two stay, one goes") << QStringList{"a.txt", "b.txt", "c.txt"} << QStringList{"b.txt", "c.txt"}
+                                        << QStringLiteral("2 items stay where they are:\n") + b_stays
+                                               + QLatin1Char('\n') + c_stays
+                                        << "Moved the copy 'a.txt' to the Trash";
+}
+
 void TestUndoWindow::an_item_changed_since_stays_and_is_named()
 {
+    QFETCH(QStringList, copied);
+    QFETCH(QStringList, changed);
+    QFETCH(QString, stays);
+    QFETCH(QString, undone);
     show_window_focused_on(left);
-    QVERIFY(select_in(left, {path("Projects/a.txt"), path("Projects/b.txt")}));
+    QStringList selected;
+    for (const QString &name : copied)
+        selected.append(path("Projects/") + name);
+    QVERIFY(select_in(left, selected));
     {
         DialogWatch dialogs({QStringLiteral("<Return>")});
         QTest::keyClick(left->active_view(), Qt::Key_F5);
         QTRY_VERIFY(!FileOperationRunner::any_active());
     }
-    QFile copy(path("right/b.txt"));
-    QVERIFY(copy.open(QIODevice::Append));
-    copy.write("\nmy own line");
-    copy.close();
+    for (const QString &name : changed) {
+        QFile copy(path("right/") + name);
+        QVERIFY(copy.open(QIODevice::Append));
+        copy.write("\nmy own line");
+    }
 
     DialogWatch dialogs({QStringLiteral("OK")});
     press_undo_in(right);
     QTRY_COMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.constFirst().title, QStringLiteral("Undo"));
-    QCOMPARE(dialogs.shown.constFirst().text,
-             QStringLiteral("One item stays where it is:\n"
-                            "'b.txt' was changed after it was copied: it stays in ~/undo/right."));
+    QCOMPARE(dialogs.shown.constFirst().text, stays);
     QCOMPARE(dialogs.shown.constFirst().text_format, Qt::PlainText);
-    QCOMPARE(entries("right"), QStringList{"b.txt"});
+    QCOMPARE(entries("right"), changed);
     QCOMPARE(read_file(path("right/b.txt")), QByteArray("content of b.txt\nmy own line"));
-    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Moved the copy 'a.txt' to the Trash"));
+    QCOMPARE(window->statusBar()->currentMessage(), undone);
 }
 
 VANTREL_TEST_MAIN(TestUndoWindow)

@@ -3,13 +3,6 @@
 <TS version="2.1" language="de">
 <context>
     <name>DropPrompt</name>
-    <message numerus="yes">
-        <source>&lt;b&gt;%n items&lt;/b&gt;</source>
-        <translation>
-            <numerusform>&lt;b&gt;%n Objekt&lt;/b&gt;</numerusform>
-            <numerusform>&lt;b&gt;%n Objekte&lt;/b&gt;</numerusform>
-        </translation>
-    </message>
     <message>
         <source>File Operation</source>
         <translation>Dateivorgang</translation>
@@ -33,6 +26,13 @@
     <message>
         <source>No / Cancel</source>
         <translation>Nein / Abbrechen</translation>
+    </message>
+    <message numerus="yes">
+        <source>&lt;b&gt;%n item(s)&lt;/b&gt;</source>
+        <translation>
+            <numerusform>&lt;b&gt;%n Objekt&lt;/b&gt;</numerusform>
+            <numerusform>&lt;b&gt;%n Objekte&lt;/b&gt;</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -236,42 +236,12 @@
         <translation>Die Objekte liegen bereits in diesem Ordner.</translation>
     </message>
     <message>
-        <source>Move 1 item to %1?</source>
-        <translation>1 Objekt nach %1 verschieben?</translation>
-    </message>
-    <message numerus="yes">
-        <source>Move %n items to %1?</source>
-        <translation>
-            <numerusform>%n Objekt nach %1 verschieben?</numerusform>
-            <numerusform>%n Objekte nach %1 verschieben?</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Copy 1 item to %1?</source>
-        <translation>1 Objekt nach %1 kopieren?</translation>
-    </message>
-    <message numerus="yes">
-        <source>Copy %n items to %1?</source>
-        <translation>
-            <numerusform>%n Objekt nach %1 kopieren?</numerusform>
-            <numerusform>%n Objekte nach %1 kopieren?</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>Move</source>
         <translation>Verschieben</translation>
     </message>
     <message>
-        <source>Searching… %1 found</source>
-        <translation>Suche läuft … %1 gefunden</translation>
-    </message>
-    <message>
         <source>No matches</source>
         <translation>Keine Treffer</translation>
-    </message>
-    <message>
-        <source>%1 found</source>
-        <translation>%1 gefunden</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -351,6 +321,34 @@
         <source>Could not start %1.</source>
         <translation>%1 konnte nicht gestartet werden.</translation>
     </message>
+    <message numerus="yes">
+        <source>Move %n item(s) to %1?</source>
+        <translation>
+            <numerusform>%n Objekt nach %1 verschieben?</numerusform>
+            <numerusform>%n Objekte nach %1 verschieben?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copy %n item(s) to %1?</source>
+        <translation>
+            <numerusform>%n Objekt nach %1 kopieren?</numerusform>
+            <numerusform>%n Objekte nach %1 kopieren?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %Ln found</source>
+        <translation>
+            <numerusform>Suche läuft … %Ln gefunden</numerusform>
+            <numerusform>Suche läuft … %Ln gefunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln found</source>
+        <translation>
+            <numerusform>%Ln gefunden</numerusform>
+            <numerusform>%Ln gefunden</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileOperationProgressDialog</name>
@@ -359,44 +357,8 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>1 second left</source>
-        <translation>Noch 1 Sekunde</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n seconds left</source>
-        <translation>
-            <numerusform>Noch %n Sekunde</numerusform>
-            <numerusform>Noch %n Sekunden</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>1 minute left</source>
-        <translation>Noch 1 Minute</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n minutes left</source>
-        <translation>
-            <numerusform>Noch %n Minute</numerusform>
-            <numerusform>Noch %n Minuten</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>%1 h %2 min left</source>
         <translation>Noch %1 h %2 min</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 of %2 items, %3 copied</source>
-        <translation>
-            <numerusform>%1 von %2 Objekt, %3 kopiert</numerusform>
-            <numerusform>%1 von %2 Objekten, %3 kopiert</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 of %2 files — %3 of %4</source>
-        <translation>
-            <numerusform>%1 von %2 Datei – %3 von %4</numerusform>
-            <numerusform>%1 von %2 Dateien – %3 von %4</numerusform>
-        </translation>
     </message>
     <message>
         <source>%1/s</source>
@@ -409,6 +371,34 @@
     <message>
         <source>Cancelling…</source>
         <translation>Wird abgebrochen …</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s) left</source>
+        <translation>
+            <numerusform>Noch %n Sekunde</numerusform>
+            <numerusform>Noch %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) left</source>
+        <translation>
+            <numerusform>Noch %n Minute</numerusform>
+            <numerusform>Noch %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln item(s), %2 copied</source>
+        <translation>
+            <numerusform>%1 von %Ln Objekt, %2 kopiert</numerusform>
+            <numerusform>%1 von %Ln Objekten, %2 kopiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln file(s) — %2 of %3</source>
+        <translation>
+            <numerusform>%1 von %Ln Datei – %2 von %3</numerusform>
+            <numerusform>%1 von %Ln Dateien – %2 von %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -489,10 +479,6 @@
         <translation>Das Objekt existiert jetzt an beiden Orten: Es wurde vollständig nach %1 kopiert, aber %2 konnte nicht vollständig entfernt werden.</translation>
     </message>
     <message>
-        <source>… and %1 more</source>
-        <translation>… und %1 weitere</translation>
-    </message>
-    <message>
         <source>Folder</source>
         <translation>Ordner</translation>
     </message>
@@ -539,6 +525,13 @@
     <message>
         <source>The copy was not finished, and part of it stays at %1.</source>
         <translation>Die Kopie wurde nicht fertig, und ein Teil davon bleibt unter %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… und %n weiteres</numerusform>
+            <numerusform>… und %n weitere</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -647,22 +640,6 @@
         <translation>Inhalt:</translation>
     </message>
     <message>
-        <source>1 file</source>
-        <translation>1 Datei</translation>
-    </message>
-    <message>
-        <source>%1 files</source>
-        <translation>%1 Dateien</translation>
-    </message>
-    <message>
-        <source>1 folder</source>
-        <translation>1 Ordner</translation>
-    </message>
-    <message>
-        <source>%1 folders</source>
-        <translation>%1 Ordner</translation>
-    </message>
-    <message>
         <source>%1, %2 — %3</source>
         <translation>%1, %2 — %3</translation>
     </message>
@@ -693,6 +670,20 @@
     <message>
         <source>%1 (owner: %2; group: %3; others: %4)</source>
         <translation>%1 (Eigentümer: %2; Gruppe: %3; andere: %4)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s)</source>
+        <translation>
+            <numerusform>%Ln Datei</numerusform>
+            <numerusform>%Ln Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln folder(s)</source>
+        <translation>
+            <numerusform>%Ln Ordner</numerusform>
+            <numerusform>%Ln Ordner</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -819,28 +810,36 @@
 <context>
     <name>StatusLine</name>
     <message>
-        <source>%1 of %2 items</source>
-        <translation>%1 von %2 Objekten</translation>
-    </message>
-    <message>
-        <source>1 item</source>
-        <translation>1 Objekt</translation>
-    </message>
-    <message>
-        <source>%1 items</source>
-        <translation>%1 Objekte</translation>
-    </message>
-    <message>
-        <source>%1 selected, %2</source>
-        <translation>%1 ausgewählt, %2</translation>
-    </message>
-    <message>
-        <source>%1 selected</source>
-        <translation>%1 ausgewählt</translation>
-    </message>
-    <message>
         <source>%1 available</source>
         <translation>%1 verfügbar</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln item(s)</source>
+        <translation>
+            <numerusform>%1 von %Ln Objekt</numerusform>
+            <numerusform>%1 von %Ln Objekten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln Objekt</numerusform>
+            <numerusform>%Ln Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln selected, %1</source>
+        <translation>
+            <numerusform>%Ln ausgewählt, %1</numerusform>
+            <numerusform>%Ln ausgewählt, %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln selected</source>
+        <translation>
+            <numerusform>%Ln ausgewählt</numerusform>
+            <numerusform>%Ln ausgewählt</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -917,32 +916,8 @@
         <translation>Die Kopie %1 in den Papierkorb verschoben</translation>
     </message>
     <message>
-        <source>Moved %1 copies to the Trash</source>
-        <translation>%1 Kopien in den Papierkorb verschoben</translation>
-    </message>
-    <message>
         <source>Put %1 back from the Trash</source>
         <translation>%1 aus dem Papierkorb zurückgelegt</translation>
-    </message>
-    <message>
-        <source>Put %1 items back from the Trash</source>
-        <translation>%1 Objekte aus dem Papierkorb zurückgelegt</translation>
-    </message>
-    <message>
-        <source>Moved 1 item back to %1</source>
-        <translation>1 Objekt zurück nach %1 verschoben</translation>
-    </message>
-    <message>
-        <source>Moved %1 items back to %2</source>
-        <translation>%1 Objekte zurück nach %2 verschoben</translation>
-    </message>
-    <message>
-        <source>Moved 1 item back</source>
-        <translation>1 Objekt zurückverschoben</translation>
-    </message>
-    <message>
-        <source>Moved %1 items back</source>
-        <translation>%1 Objekte zurückverschoben</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -961,36 +936,64 @@
         <translation>In den Papierkorb verschieben rückgängig machen</translation>
     </message>
     <message>
-        <source>Undo Copy of 1 Item</source>
-        <translation>Kopieren von 1 Objekt rückgängig machen</translation>
-    </message>
-    <message>
-        <source>Undo Copy of %1 Items</source>
-        <translation>Kopieren von %1 Objekten rückgängig machen</translation>
-    </message>
-    <message>
-        <source>Undo Move of 1 Item</source>
-        <translation>Verschieben von 1 Objekt rückgängig machen</translation>
-    </message>
-    <message>
-        <source>Undo Move of %1 Items</source>
-        <translation>Verschieben von %1 Objekten rückgängig machen</translation>
-    </message>
-    <message>
         <source>Undoing</source>
         <translation>Wird rückgängig gemacht</translation>
     </message>
-    <message>
-        <source>One item stays where it is:</source>
-        <translation>Ein Objekt bleibt, wo es ist:</translation>
+    <message numerus="yes">
+        <source>Moved %n copies to the Trash</source>
+        <translation>
+            <numerusform>%n Kopie in den Papierkorb verschoben</numerusform>
+            <numerusform>%n Kopien in den Papierkorb verschoben</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 items stay where they are:</source>
-        <translation>%1 Objekte bleiben, wo sie sind:</translation>
+    <message numerus="yes">
+        <source>Put %n item(s) back from the Trash</source>
+        <translation>
+            <numerusform>%n Objekt aus dem Papierkorb zurückgelegt</numerusform>
+            <numerusform>%n Objekte aus dem Papierkorb zurückgelegt</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>… and %1 more</source>
-        <translation>… und %1 weitere</translation>
+    <message numerus="yes">
+        <source>Moved %n item(s) back to %1</source>
+        <translation>
+            <numerusform>%n Objekt zurück nach %1 verschoben</numerusform>
+            <numerusform>%n Objekte zurück nach %1 verschoben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Moved %n item(s) back</source>
+        <translation>
+            <numerusform>%n Objekt zurückverschoben</numerusform>
+            <numerusform>%n Objekte zurückverschoben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Copy of %n Item(s)</source>
+        <translation>
+            <numerusform>Kopieren von %n Objekt rückgängig machen</numerusform>
+            <numerusform>Kopieren von %n Objekten rückgängig machen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo Move of %n Item(s)</source>
+        <translation>
+            <numerusform>Verschieben von %n Objekt rückgängig machen</numerusform>
+            <numerusform>Verschieben von %n Objekten rückgängig machen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) stay where they are:</source>
+        <translation>
+            <numerusform>Ein Objekt bleibt, wo es ist:</numerusform>
+            <numerusform>%n Objekte bleiben, wo sie sind:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… und %n weiteres</numerusform>
+            <numerusform>… und %n weitere</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -33,7 +33,7 @@ DropChoice ask_drop_choice(QWidget *parent, const QStringList &sources, const QS
         const QString &source = sources.first();
         items = QStringLiteral("<b>'%1'</b>").arg(shown(source.mid(source.lastIndexOf(QLatin1Char('/')) + 1)));
     } else {
-        items = DropPrompt::tr("<b>%n items</b>", nullptr, int(sources.size()));
+        items = DropPrompt::tr("<b>%n item(s)</b>", nullptr, int(sources.size()));
     }
 
     QMessageBox box(parent);

@@ -57,15 +57,19 @@ QString size_text(qint64 bytes)
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// tr() counts in int; a count past that is not met in one operation.
+int count(qint64 n)
+{
+    return int(std::min<qint64>(n, INT_MAX));
+}
+
 QString time_left_text(qint64 seconds)
 {
     if (seconds < 60)
-        return seconds == 1 ? FileOperationProgressDialog::tr("1 second left")
-                            : FileOperationProgressDialog::tr("%n seconds left", nullptr, int(seconds));
+        return FileOperationProgressDialog::tr("%n second(s) left", nullptr, int(seconds));
     if (seconds < 3600) {
         const qint64 minutes = (seconds + 59) / 60;
-        return minutes == 1 ? FileOperationProgressDialog::tr("1 minute left")
-                            : FileOperationProgressDialog::tr("%n minutes left", nullptr, int(minutes));
+        return FileOperationProgressDialog::tr("%n minute(s) left", nullptr, int(minutes));
     }
     return FileOperationProgressDialog::tr("%1 h %2 min left").arg(seconds / 3600).arg((seconds % 3600) / 60);
 }
@@ -79,9 +83,8 @@ void FileOperationProgressDialog::show_progress(const Figures &figures)
     if (figures.files_total < 0 || figures.bytes_total < 0) {
         // Still counting: the bar only shows that work goes on.
         bar->setRange(0, 0);
-        counts_label->setText(tr("%1 of %2 items, %3 copied", nullptr, figures.items_total)
-                                  .arg(locale.toString(figures.items_done), locale.toString(figures.items_total),
-                                       size_text(figures.bytes_done)));
+        counts_label->setText(tr("%1 of %Ln item(s), %2 copied", nullptr, count(figures.items_total))
+                                  .arg(locale.toString(figures.items_done), size_text(figures.bytes_done)));
     } else {
         bar->setRange(0, bar_steps);
         // By bytes, where there are any: a few large files take the time, not many small ones.
@@ -89,9 +92,9 @@ void FileOperationProgressDialog::show_progress(const Figures &figures)
                             : figures.files_total > 0 ? double(figures.files_done) / double(figures.files_total)
                                                       : 1.0;
         bar->setValue(int(std::clamp(part, 0.0, 1.0) * bar_steps));
-        counts_label->setText(tr("%1 of %2 files — %3 of %4", nullptr, int(std::min<qint64>(figures.files_total, INT_MAX)))
-                                  .arg(locale.toString(figures.files_done), locale.toString(figures.files_total),
-                                       size_text(figures.bytes_done), size_text(figures.bytes_total)));
+        counts_label->setText(tr("%1 of %Ln file(s) — %2 of %3", nullptr, count(figures.files_total))
+                                  .arg(locale.toString(figures.files_done), size_text(figures.bytes_done),
+                                       size_text(figures.bytes_total)));
     }
     QString rate;
     if (figures.bytes_per_second > 0) {

@@ -113,10 +113,10 @@ QString done_text(UndoKind kind, const QList<const UndoItem *> &done)
         return UndoStack::tr("Removed the new folder %1").arg(quoted_name(done.first()->now));
     case UndoKind::Copy:
         return count == 1 ? UndoStack::tr("Moved the copy %1 to the Trash").arg(quoted_name(done.first()->now))
-                          : UndoStack::tr("Moved %1 copies to the Trash").arg(count);
+                          : UndoStack::tr("Moved %n copies to the Trash", nullptr, count);
     case UndoKind::Trash:
         return count == 1 ? UndoStack::tr("Put %1 back from the Trash").arg(quoted_name(done.first()->before))
-                          : UndoStack::tr("Put %1 items back from the Trash").arg(count);
+                          : UndoStack::tr("Put %n item(s) back from the Trash", nullptr, count);
     case UndoKind::Move:
         break;
     }
@@ -125,10 +125,9 @@ QString done_text(UndoKind kind, const QList<const UndoItem *> &done)
         folders.insert(folder_of(item->before));
     if (folders.size() == 1) {
         const QString folder = shown_folder(*folders.begin());
-        return count == 1 ? UndoStack::tr("Moved 1 item back to %1").arg(folder)
-                          : UndoStack::tr("Moved %1 items back to %2").arg(count).arg(folder);
+        return UndoStack::tr("Moved %n item(s) back to %1", nullptr, count).arg(folder);
     }
-    return count == 1 ? UndoStack::tr("Moved 1 item back") : UndoStack::tr("Moved %1 items back").arg(count);
+    return UndoStack::tr("Moved %n item(s) back", nullptr, count);
 }
 
 } // namespace
@@ -207,11 +206,11 @@ QString UndoStack::undo_text() const
     case UndoKind::Trash:
         return tr("Undo Move to Trash");
     case UndoKind::Copy:
-        return count == 1 ? tr("Undo Copy of 1 Item") : tr("Undo Copy of %1 Items").arg(count);
+        return tr("Undo Copy of %n Item(s)", nullptr, count);
     case UndoKind::Move:
         break;
     }
-    return count == 1 ? tr("Undo Move of 1 Item") : tr("Undo Move of %1 Items").arg(count);
+    return tr("Undo Move of %n Item(s)", nullptr, count);
 }
 
 void UndoStack::undo(QWidget *parent)
@@ -283,12 +282,11 @@ void UndoStack::finish_undo(const UndoRecord &record, const QList<FsResult> &res
     if (stayed.isEmpty())
         return;
     const qsizetype more = stayed.size() - listed_at_most;
-    QString text = stayed.size() == 1 ? tr("One item stays where it is:")
-                                      : tr("%1 items stay where they are:").arg(stayed.size());
+    QString text = tr("%n item(s) stay where they are:", nullptr, int(stayed.size()));
     for (qsizetype i = 0; i < stayed.size() && i < listed_at_most; ++i)
         text += QLatin1Char('\n') + stayed.at(i);
     if (more > 0)
-        text += QLatin1Char('\n') + tr("… and %1 more").arg(more);
+        text += QLatin1Char('\n') + tr("… and %n more", nullptr, int(more));
     // Not waited for: the next operation in line may start meanwhile.
     auto *box = new QMessageBox(QMessageBox::Warning, tr("Undo"), text, QMessageBox::Ok, parent);
     // The text holds file names, shown as they are, never read as markup.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/translations.h"
+
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -26,13 +29,16 @@ private:
 };
 
 // Test entries that set up the isolated environment before the application object
-// exists (the settings store caches its folder on first use).
+// exists (the settings store caches its folder on first use). Widget tests speak
+// English, as the program does for an English user: counts take English's
+// singular and plural forms, whatever the machine's language.
 #define VANTREL_TEST_MAIN(TestObject)                                                   \
     int main(int argc, char *argv[])                                                   \
     {                                                                                  \
         TestEnvironment::instance();                                                   \
         QApplication app(argc, argv);                                                  \
         QApplication::setStyle(QStringLiteral("Fusion"));                              \
+        install_translations(QLocale(QLocale::English));                               \
         TestObject tc;                                                                 \
         return QTest::qExec(&tc, argc, argv);                                          \
     }
