@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
@@ -68,6 +70,7 @@ private slots:
     void folder_tint_data();
     void folder_tint();
     void files_and_search_results_keep_their_icons();
+    void list_sizes_follow_name_font_and_icon_size();
 
 private:
     QString path(const QString &name) const { return base + QLatin1Char('/') + name; }
@@ -257,6 +260,57 @@ void TestRenameDelegate::files_and_search_results_keep_their_icons()
     option.decorationSize = QSize(16, 16);
     tree_delegate.initStyleOption(&option, in_tree);
     QCOMPARE(visible_colours(option.icon.pixmap(16, 16).toImage()), QSet<QRgb>{QColor("#ffc300").rgb() & 0xffffff});
+}
+
+namespace {
+
+// A list whose item options a test can read, as the list lays its items out.
+class OptionList : public QListView
+{
+public:
+    QStyleOptionViewItem option() const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
+};
+
+} // namespace
+
+// A list measures each name once; what it learned must not outlive a change
+// of the name, the font or the icon size.
+void TestRenameDelegate::list_sizes_follow_name_font_and_icon_size()
+{
+    QStandardItemModel names;
+    names.appendRow(new QStandardItem(QStringLiteral("a")));
+    names.appendRow(new QStandardItem(QStringLiteral("a rather long name.txt")));
+    OptionList list;
+    list.setViewMode(QListView::ListMode);
+    list.setModel(&names);
+    auto *delegate = new RenameDelegate(&list);
+    list.setItemDelegate(delegate);
+    const QModelIndex short_name = names.index(0, 0);
+    const QModelIndex long_name = names.index(1, 0);
+
+    const QSize short_size = delegate->sizeHint(list.option(), short_name);
+    const QSize long_size = delegate->sizeHint(list.option(), long_name);
+    QVERIFY(long_size.width() > short_size.width());
+    QCOMPARE(delegate->sizeHint(list.option(), short_name), short_size);
+
+    names.setData(short_name, QStringLiteral("a rather long name.txt"));
+    QCOMPARE(delegate->sizeHint(list.option(), short_name), long_size);
+
+    QFont larger = list.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    list.setFont(larger);
+    const QSize in_larger_font = delegate->sizeHint(list.option(), long_name);
+    QVERIFY(in_larger_font.width() > long_size.width());
+    QVERIFY(in_larger_font.height() > long_size.height());
+
+    list.setIconSize(QSize(96, 96));
+    names.setData(long_name, QIcon(QPixmap(96, 96)), Qt::DecorationRole);
+    QVERIFY(delegate->sizeHint(list.option(), long_name).height() >= 96);
 }
 
 VANTREL_TEST_MAIN(TestRenameDelegate)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
@@ -141,6 +142,29 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
         box.setTextFormat(Qt::PlainText);
         box.exec();
     });
+}
+
+QSize RenameDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!qobject_cast<const QListView *>(option.widget))
+        return CutFadeDelegate::sizeHint(option, index);
+    if (option.font != measured_font || option.decorationSize != measured_icon
+        || int(option.decorationPosition) != measured_position) {
+        measured.clear();
+        measured_font = option.font;
+        measured_icon = option.decorationSize;
+        measured_position = int(option.decorationPosition);
+    }
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const auto known = measured.constFind(name);
+    if (known != measured.cend())
+        return known.value();
+    const QSize size = CutFadeDelegate::sizeHint(option, index);
+    // Names of folders long left are not kept for ever.
+    if (measured.size() >= 500000)
+        measured.clear();
+    measured.insert(name, size);
+    return size;
 }
 
 void RenameDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
