@@ -14,6 +14,9 @@ struct EntryInfo
     bool is_link = false;
     qint64 size = 0;
     qint64 modified_ms = 0; // since the epoch; only when it exists
+    // False when only what the entry is has been read (it exists; a folder or
+    // not, no link): size and time are still to be read.
+    bool details = true;
 };
 
 EntryInfo read_entry_info(const QString &path);

@@ -38,6 +38,7 @@ struct Kept
     bool folder_group; // tested among the sub-folders
     bool enter;        // a real folder, not a link to one
     bool match;
+    char type;         // as SearchFolderMatches::types has it
 };
 
 bool leads_to_folder(int dir, const char *name)
@@ -179,10 +180,12 @@ private:
             }
             const bool match = m_matcher.matches(name, length);
             if (type == DT_DIR) {
-                keep(name, length, true, true, match);
+                keep(name, length, true, true, match, 'd');
             } else if (match) {
                 // Where a link goes decides only where its match is reported.
-                keep(name, length, type == DT_LNK && leads_to_folder(f.fd.get(), name), false, true);
+                const bool link = type == DT_LNK || type == DT_UNKNOWN;
+                keep(name, length, type == DT_LNK && leads_to_folder(f.fd.get(), name), false, true,
+                     link ? 'l' : 'f');
             }
         }
         ::closedir(dir);
@@ -202,9 +205,10 @@ private:
                 if (folder_path.isNull())
                     folder_path = QFile::decodeName(f.path);
                 const char *name = m_names.constData() + k.offset;
-                if (m_on_folder)
+                if (m_on_folder) {
                     matches.names.append(name, qsizetype(std::strlen(name)) + 1);
-                else
+                    matches.types.append(k.type);
+                } else
                     (*m_on_match)(join_path(folder_path, QFile::decodeName(name)));
             }
         }
@@ -228,9 +232,9 @@ private:
             && (!m_also_running || m_also_running->load(std::memory_order_acquire));
     }
 
-    void keep(const char *name, size_t length, bool folder_group, bool enter, bool match)
+    void keep(const char *name, size_t length, bool folder_group, bool enter, bool match, char type)
     {
-        m_kept.push_back({m_names.size(), folder_group, enter, match});
+        m_kept.push_back({m_names.size(), folder_group, enter, match, type});
         m_names.append(name, qsizetype(length) + 1); // with its terminating zero
     }
 
@@ -350,22 +354,33 @@ FsResult search_walk_folders(const QString &start_path, const QString &pattern,
 }
 
 void report_folder_matches(const SearchFolderMatches &matches, const std::atomic<bool> &running,
-                           const SearchMatchInfoCallback &on_match)
+                           const SearchMatchInfoCallback &on_match, SearchDetails details)
 {
     const char *names = matches.names.constData();
-    for (qsizetype at = 0; at < matches.names.size();) {
+    for (qsizetype at = 0, i = 0; at < matches.names.size(); ++i) {
         if (!running.load(std::memory_order_acquire))
             return;
         const char *name = names + at;
         const qsizetype length = qsizetype(std::strlen(name));
         at += length + 1;
         const QString path = match_path(matches.folder_path, name, length);
+        const char type = i < matches.types.size() ? matches.types.at(i) : 'l';
+        if (details == SearchDetails::Later && type != 'l') {
+            // The listing told what it is; a link needs reading to know where it leads.
+            EntryInfo kind;
+            kind.exists = true;
+            kind.is_folder = type == 'd';
+            kind.details = false;
+            on_match(path, kind);
+            continue;
+        }
         on_match(path, matches.fd.valid() ? entry_info_at(matches.fd.get(), name) : read_entry_info(path));
     }
 }
 
 FsResult search_walk(const QString &start_path, const QString &pattern,
-                     const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match)
+                     const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match,
+                     SearchDetails details)
 {
     if (!path_is_unambiguous(start_path))
         return FsResult::failure(start_path, FsResult::Problem::AmbiguousName);
@@ -384,7 +399,7 @@ FsResult search_walk(const QString &start_path, const QString &pattern,
     try {
         SearchFolderMatches matches;
         while (running.load(std::memory_order_acquire) && queue.pop(matches))
-            report_folder_matches(matches, running, on_match);
+            report_folder_matches(matches, running, on_match, details);
     } catch (const std::bad_alloc &) {
         out_of_memory = true;
     }

@@ -36,7 +36,15 @@ struct SearchFolderMatches
     QString folder_path;
     UniqueFd fd;
     QByteArray names;
+    // One for each name: 'd' a folder, 'f' anything else but a link, 'l' a link
+    // or what the listing did not tell.
+    QByteArray types;
 };
+
+// Whether each match's size and time are read as it is reported, or left for
+// the receiver to read when it needs them (EntryInfo::details false), which
+// halves the walk's work: what the entry is comes with the listing.
+enum class SearchDetails { Now, Later };
 
 // The same walk, handing over each folder's matches at once.
 using SearchFolderCallback = std::function<void(SearchFolderMatches &&matches)>;
@@ -48,10 +56,11 @@ FsResult search_walk_folders(const QString &start_path, const QString &pattern,
 // read before each name.
 using SearchMatchInfoCallback = std::function<void(const QString &path, const EntryInfo &info)>;
 void report_folder_matches(const SearchFolderMatches &matches, const std::atomic<bool> &running,
-                           const SearchMatchInfoCallback &on_match);
+                           const SearchMatchInfoCallback &on_match, SearchDetails details = SearchDetails::Now);
 
 // The walk with each match's information: the folders are walked in a thread of
 // their own while the calling thread reads the information and reports the
 // matches, in the order of the walk. No match is reported once `running` is false.
 FsResult search_walk(const QString &start_path, const QString &pattern,
-                     const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match);
+                     const std::atomic<bool> &running, const SearchMatchInfoCallback &on_match,
+                     SearchDetails details = SearchDetails::Now);

@@ -117,7 +117,20 @@ SearchResultsModel::Row SearchResultsModel::make_row(const QString &path, const 
     row.kind = kind_of(path, name, info);
     row.size = info.is_folder ? -1 : info.size;
     row.modified_ms = info.exists ? info.modified_ms : no_date;
+    row.details = info.details;
     return row;
+}
+
+void SearchResultsModel::read_details(const Row &row)
+{
+    if (row.details)
+        return;
+    const EntryInfo info = read_entry_info(row.path);
+    // What the row is stays as the walk found it; only the figures are new.
+    if (row.size >= 0)
+        row.size = info.is_folder ? 0 : info.size;
+    row.modified_ms = info.exists ? info.modified_ms : no_date;
+    row.details = true;
 }
 
 int SearchResultsModel::kind_of(const QString &path, const QString &name, const EntryInfo &info)
@@ -145,6 +158,8 @@ int SearchResultsModel::kind_of(const QString &path, const QString &name, const 
 
 QString SearchResultsModel::cell_text(const Row &row, int column) const
 {
+    if (column == 1 || column == 3)
+        read_details(row);
     switch (column) {
     case 0:
         return row.name;
@@ -171,6 +186,8 @@ int SearchResultsModel::compare_rows(int left, int right, int column) const
     const Row &r = rows[size_t(right)];
     int result = 0;
     if (column == 1 || column == 3) {
+        read_details(l);
+        read_details(r);
         // A row without a date has the smallest one.
         const qint64 a = column == 1 ? l.size : l.modified_ms;
         const qint64 b = column == 1 ? r.size : r.modified_ms;

@@ -17,8 +17,10 @@ struct EntryInfo;
 // the full path in the user role of the name and, made visible, as the tooltip of
 // every cell, in the order the matches were added.
 //
-// A row keeps the file's information as it was when the row was added, and makes
-// its texts when they are shown, so that a hundred thousand rows stay small. The
+// A row keeps the file's information as it was when the row was added (its size
+// and time as they were when first shown or sorted by, where the walk left them
+// for later), and makes its texts when they are shown, so that a hundred
+// thousand rows stay small. The
 // icon comes from the file-system model's icon provider, asked once per kind of
 // item (folder, or file of one extension). A name edited in place is renamed on
 // disk by the views' delegate, which then gives the row its new path.
@@ -80,9 +82,11 @@ private:
     {
         QString path;
         QString name; // as shown: control characters escaped
-        qint64 size = 0; // -1 for a folder
-        qint64 modified_ms = no_date;
+        // Read when first shown or sorted by, unless the walk read them already.
+        mutable qint64 size = 0; // -1 for a folder
+        mutable qint64 modified_ms = no_date;
         int kind = 0; // in kind_list
+        mutable bool details = true;
     };
     static constexpr qint64 no_date = std::numeric_limits<qint64>::min();
 
@@ -92,6 +96,8 @@ private:
     qsizetype prepare_rows(qsizetype from, qsizetype count, QDeadlineTimer deadline, MakeRow make);
     int kind_of(const QString &path, const QString &name, const EntryInfo &info);
     QString cell_text(const Row &row, int column) const;
+    // Reads the row's size and time where the walk left them for later.
+    static void read_details(const Row &row);
     // The name or kind as shown.
     const QString &shown_text(int row, int column) const;
 

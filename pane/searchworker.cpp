@@ -59,8 +59,10 @@ void SearchWorker::match_found(const QString &path, const EntryInfo &info)
 
 FsResult SearchWorker::walk()
 {
-    return search_walk(start_path, pattern, _is_running,
-                       [this](const QString &path, const EntryInfo &info) { match_found(path, info); });
+    // Sizes and times are read for the rows shown or sorted by, not for every match.
+    return search_walk(
+        start_path, pattern, _is_running,
+        [this](const QString &path, const EntryInfo &info) { match_found(path, info); }, SearchDetails::Later);
 }
 
 void SearchWorker::run()

@@ -68,6 +68,7 @@ class TestFsWalk : public QObject
 
 private slots:
     void order_hidden_and_links();
+    void information_read_in_the_walk_data();
     void information_read_in_the_walk();
     void one_separator_after_trailing_one();
     void folder_vanishing_mid_walk_is_skipped();
@@ -81,8 +82,17 @@ private slots:
     void names_that_are_not_utf8_are_skipped();
 };
 
+void TestFsWalk::information_read_in_the_walk_data()
+{
+    QTest::addColumn<bool>("later");
+    QTest::newRow("size and time now") << false;
+    // What an entry is comes with the listing; only links are read at once.
+    QTest::newRow("size and time later") << true;
+}
+
 void TestFsWalk::information_read_in_the_walk()
 {
+    QFETCH(bool, later);
     // What each match is, read relative to its folder while the walk holds it:
     // links count as what they lead to, and a dangling one as nothing.
     const QString start = TestEnvironment::instance().make_work_dir(QStringLiteral("walk_info"));
@@ -101,27 +111,36 @@ void TestFsWalk::information_read_in_the_walk()
     const FsResult result = search_walk(start, QStringLiteral("m_"), running,
                                         [&](const QString &path, const EntryInfo &info) {
                                             found.insert(path.mid(start.size() + 1), info);
-                                        });
+                                        },
+                                        later ? SearchDetails::Later : SearchDetails::Now);
     QVERIFY(result.ok());
     QCOMPARE(found.size(), 6);
 
     const EntryInfo file = found.value(QStringLiteral("m_file"));
     QVERIFY(file.exists && !file.is_folder && !file.is_link);
-    QCOMPARE(file.size, 1234);
-    QCOMPARE(file.modified_ms, Q_INT64_C(1000000000250));
+    QCOMPARE(file.details, !later);
+    if (!later) {
+        QCOMPARE(file.size, 1234);
+        QCOMPARE(file.modified_ms, Q_INT64_C(1000000000250));
+    }
     const EntryInfo link = found.value(QStringLiteral("m_link"));
     QVERIFY(link.exists && link.is_link && !link.is_folder);
+    QVERIFY(link.details);
     QCOMPARE(link.size, 1234);
     QCOMPARE(link.modified_ms, Q_INT64_C(1000000000250));
     const EntryInfo folder = found.value(QStringLiteral("m_folder"));
     QVERIFY(folder.exists && folder.is_folder && !folder.is_link);
+    QCOMPARE(folder.details, !later);
     const EntryInfo folder_link = found.value(QStringLiteral("m_folder_link"));
     QVERIFY(folder_link.exists && folder_link.is_folder && folder_link.is_link);
+    QVERIFY(folder_link.details);
     const EntryInfo inner = found.value(QStringLiteral("m_folder/m_inner"));
     QVERIFY(inner.exists && !inner.is_folder);
-    QCOMPARE(inner.size, 7);
+    if (!later)
+        QCOMPARE(inner.size, 7);
     const EntryInfo dangling = found.value(QStringLiteral("m_dangling"));
     QVERIFY(!dangling.exists && dangling.is_link);
+    QVERIFY(dangling.details);
     QCOMPARE(dangling.size, 0);
 }
 
