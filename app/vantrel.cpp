@@ -91,7 +91,7 @@ Vantrel::Vantrel()
     pane_left->setAccessibleName(tr("Left pane"));
     pane_splitter->setStretchFactor(0, 1);
     // In single view the right pane waits until something asks for it: making it
-    // was about a sixth of the work of a start.
+    // at every start cost about a tenth of a start's work.
     if (stored_dual())
         make_right_pane(right_active);
     central_layout->addWidget(pane_splitter);
