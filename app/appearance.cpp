@@ -39,12 +39,14 @@ void Vantrel::apply_style()
             update_theme(UiThemeTable::default_name);
     }
 
-    if (!pane_left || !pane_right)
+    if (!pane_left)
         return;
-    // The effective text colour is the font colour, which the panes take.
-    apply_appearance(pane_left, current_input_size());
-    apply_appearance(pane_right, current_input_size());
+    // The effective text colour is the font colour, which the panes take; a right
+    // pane not made yet takes it when it is made.
     for (ExplorerPane *pane : {pane_left, pane_right}) {
+        if (!pane)
+            continue;
+        apply_appearance(pane, current_input_size());
         pane->tree->viewport()->update();
         for (QAbstractItemView *view : pane->views())
             view->viewport()->update();
@@ -73,7 +75,8 @@ void Vantrel::update_view_size(int icon_size)
 {
     current_icon_size = icon_size;
     apply_appearance(pane_left, current_input_size());
-    apply_appearance(pane_right, current_input_size());
+    if (pane_right)
+        apply_appearance(pane_right, current_input_size());
 }
 
 void Vantrel::update_font_settings(const FontParams &params, int input_size)
@@ -83,14 +86,16 @@ void Vantrel::update_font_settings(const FontParams &params, int input_size)
     input_font_size_dual = input_size;
     store_font_settings();
     apply_appearance(pane_left, input_size);
-    apply_appearance(pane_right, input_size);
+    if (pane_right)
+        apply_appearance(pane_right, input_size);
 }
 
 void Vantrel::update_extensions(bool hide)
 {
     hide_extensions_state = hide;
     pane_left->proxy_model->setHideExtensions(hide);
-    pane_right->proxy_model->setHideExtensions(hide);
+    if (pane_right)
+        pane_right->proxy_model->setHideExtensions(hide);
 }
 
 void Vantrel::set_folders_on_top(ExplorerPane *pane, bool on_top)
@@ -103,5 +108,6 @@ void Vantrel::update_folders_on_top(bool on_top)
 {
     keep_folders_on_top = on_top;
     set_folders_on_top(pane_left, on_top);
-    set_folders_on_top(pane_right, on_top);
+    if (pane_right)
+        set_folders_on_top(pane_right, on_top);
 }

@@ -32,6 +32,8 @@ void Vantrel::set_show_hidden(bool show)
         const QSignalBlocker blocker(show_hidden_act);
         show_hidden_act->setChecked(show);
     }
-    for (ExplorerPane *pane : {pane_left, pane_right})
-        pane->set_show_hidden(show);
+    for (ExplorerPane *pane : {pane_left, pane_right}) {
+        if (pane)
+            pane->set_show_hidden(show);
+    }
 }

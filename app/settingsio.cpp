@@ -47,6 +47,8 @@ void Vantrel::load_settings()
     // Before the panes navigate, so that no folder is listed with the wrong entries.
     set_show_hidden(settings->value(K::show_hidden_files, K::default_show_hidden_files).toBool());
     for (ExplorerPane *pane : {pane_left, pane_right}) {
+        if (!pane)
+            continue;
         apply_appearance(pane, input_size);
         pane->proxy_model->setHideExtensions(hide_extensions_state);
         set_folders_on_top(pane, keep_folders_on_top);
@@ -58,12 +60,14 @@ void Vantrel::load_settings()
         pane_splitter->restoreState(settings->value(K::pane_splitter).toByteArray());
 
     const bool left_restored = pane_left->restore_state(settings, K::pane_left_group, dual);
-    const bool right_restored = pane_right->restore_state(settings, K::pane_right_group, dual);
+    // A start in dual view made the right pane; in single view it is not made yet.
+    const bool right_restored = pane_right && pane_right->restore_state(settings, K::pane_right_group, dual);
 
     if (dual) {
         pane_right->show();
     } else {
-        pane_right->hide();
+        if (pane_right)
+            pane_right->hide();
         set_active_pane(pane_left);
     }
 
@@ -76,8 +80,30 @@ void Vantrel::load_settings()
 
     if (always_load_home || !left_restored)
         pane_left->navigate(QDir::homePath());
-    if (always_load_home || !right_restored)
+    if (pane_right && (always_load_home || !right_restored))
         pane_right->navigate(QDir::homePath());
+}
+
+ExplorerPane *Vantrel::right_pane()
+{
+    if (pane_right)
+        return pane_right;
+    make_right_pane(false);
+    // What the start and every change since would have given it.
+    const QVariant split = settings->value(K::pane_splitter);
+    if (non_empty(split))
+        pane_splitter->restoreState(split.toByteArray());
+    else if (!right_pane_sizes.isEmpty())
+        pane_splitter->setSizes(right_pane_sizes);
+    pane_right->set_show_hidden(show_hidden_state);
+    apply_appearance(pane_right, current_input_size());
+    pane_right->proxy_model->setHideExtensions(hide_extensions_state);
+    set_folders_on_top(pane_right, keep_folders_on_top);
+    pane_right->view_stack->setCurrentIndex(pane_left->view_stack->currentIndex());
+    const bool restored = pane_right->restore_state(settings, K::pane_right_group, false);
+    if (always_load_home || !restored)
+        pane_right->navigate(QDir::homePath());
+    return pane_right;
 }
 
 void Vantrel::load_appearance()
@@ -122,8 +148,12 @@ bool Vantrel::stored_right_active() const
 
 void Vantrel::enforce_initial_layout()
 {
-    if (!settings->contains(K::pane_splitter))
+    if (!settings->contains(K::pane_splitter)) {
         pane_splitter->setSizes(initial_pane_sizes(pane_splitter->width()));
+        // Kept for a right pane made later, which would have had them.
+        if (!pane_right)
+            right_pane_sizes = initial_pane_sizes(pane_splitter->width());
+    }
     const struct
     {
         ExplorerPane *pane;
@@ -133,7 +163,7 @@ void Vantrel::enforce_initial_layout()
         {pane_right, K::pane_right_group + QLatin1Char('/') + K::splitter},
     };
     for (const auto &entry : inner) {
-        if (settings->contains(entry.key))
+        if (!entry.pane || settings->contains(entry.key))
             continue;
         entry.pane->splitter->setSizes(initial_inner_sizes(entry.pane->splitter->width()));
     }
@@ -141,6 +171,8 @@ void Vantrel::enforce_initial_layout()
 
 void Vantrel::save_settings()
 {
+    // The splitter's state holds both panes, as the store always has.
+    right_pane();
     settings->setValue(K::geometry, saveGeometry());
     settings->setValue(K::theme, current_theme);
     settings->setValue(K::ui_theme, current_ui_theme);
@@ -159,7 +191,7 @@ void Vantrel::save_settings()
                        active_pane == pane_left ? QStringLiteral("left") : QStringLiteral("right"));
     settings->setValue(K::show_hidden_files, show_hidden_state);
     pane_left->save_state(settings, K::pane_left_group, dual);
-    pane_right->save_state(settings, K::pane_right_group, dual);
+    right_pane()->save_state(settings, K::pane_right_group, dual);
 }
 
 void Vantrel::store_font_settings()

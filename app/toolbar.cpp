@@ -111,12 +111,15 @@ void Vantrel::toggle_view_mode()
     else if (shown == active_pane->list_view)
         mode = QStringLiteral("ordered");
     pane_left->set_view_mode(mode);
-    pane_right->set_view_mode(mode);
+    if (pane_right)
+        pane_right->set_view_mode(mode);
     update_theme(current_theme);
 }
 
 void Vantrel::toggle_dual_view()
 {
+    // Before the splitter's state is stored, which holds both panes.
+    right_pane();
     const bool was_dual = is_dual();
     settings->setValue(K::pane_splitter, pane_splitter->saveState());
     pane_left->save_state(settings, K::pane_left_group, was_dual);

@@ -87,13 +87,13 @@ Vantrel::Vantrel()
     // into it would polish every widget of the pane a second time.
     const bool right_active = stored_right_active();
     pane_left = create_pane(!right_active);
-    pane_right = create_pane(right_active);
-    pane_right->hide();
     // Which is which, for a screen reader in dual view.
     pane_left->setAccessibleName(tr("Left pane"));
-    pane_right->setAccessibleName(tr("Right pane"));
     pane_splitter->setStretchFactor(0, 1);
-    pane_splitter->setStretchFactor(1, 1);
+    // In single view the right pane waits until something asks for it: making it
+    // at every start cost about a tenth of a start's work.
+    if (stored_dual())
+        make_right_pane(right_active);
     central_layout->addWidget(pane_splitter);
 
     status_bar = new QStatusBar(this);
@@ -130,6 +130,14 @@ Vantrel::~Vantrel()
     pane_left = pane_right = active_pane = nullptr;
     delete model;
     model = nullptr;
+}
+
+void Vantrel::make_right_pane(bool active)
+{
+    pane_right = create_pane(active);
+    pane_right->hide();
+    pane_right->setAccessibleName(tr("Right pane"));
+    pane_splitter->setStretchFactor(1, 1);
 }
 
 ExplorerPane *Vantrel::create_pane(bool active)
@@ -182,14 +190,16 @@ void Vantrel::set_active_pane(ExplorerPane *pane)
 
 void Vantrel::update_active_style()
 {
-    for (ExplorerPane *pane : {pane_left, pane_right})
-        set_style_sheet(pane, pane_border_style_sheet(pane == active_pane));
+    for (ExplorerPane *pane : {pane_left, pane_right}) {
+        if (pane)
+            set_style_sheet(pane, pane_border_style_sheet(pane == active_pane));
+    }
 }
 
 bool Vantrel::is_dual() const
 {
     // Visible to the window, so that it also holds while the window itself is not shown.
-    return pane_right->isVisibleTo(this);
+    return pane_right && pane_right->isVisibleTo(this);
 }
 
 ExplorerPane *Vantrel::other_pane(const ExplorerPane *pane) const
@@ -223,7 +233,8 @@ void Vantrel::closeEvent(QCloseEvent *event)
     // finished stays.
     FileOperationRunner::cancel_all_and_wait();
     pane_left->stop_search();
-    pane_right->stop_search();
+    if (pane_right)
+        pane_right->stop_search();
     save_settings();
     QMainWindow::closeEvent(event);
 }

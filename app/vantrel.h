@@ -5,6 +5,7 @@
 #include "settings/uithemesource.h"
 #include "settings/uithemetable.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -113,7 +114,9 @@ public:
     QFileSystemModel *model = nullptr;
     QSplitter *pane_splitter = nullptr;
     ExplorerPane *pane_left = nullptr;
-    ExplorerPane *pane_right = nullptr;
+    // The right pane, made with the window's present settings when first asked
+    // for: a start in single view shows the left pane alone.
+    ExplorerPane *right_pane();
     QStatusBar *status_bar = nullptr;
     QLabel *search_status = nullptr; // in the status bar: how a recursive search goes
     QLabel *pane_status = nullptr;   // in the status bar, to the right: the active pane's items and space
@@ -125,9 +128,15 @@ protected:
 
 private:
     std::unique_ptr<FileIconProvider> icon_provider;
+    // Null until right_pane() or a start in dual view makes it.
+    ExplorerPane *pane_right = nullptr;
+    // The even split the first start gave the panes before the right one was made.
+    QList<int> right_pane_sizes;
     ExplorerPane *status_pane = nullptr; // whose search the status bar tells of
 
     ExplorerPane *create_pane(bool active);
+    // Creates the right pane, hidden, as the splitter's second widget.
+    void make_right_pane(bool active);
     void create_show_hidden_action();
     // Whether the store asks for dual view, and for the right pane active in it.
     bool stored_dual() const;

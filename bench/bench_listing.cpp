@@ -404,9 +404,9 @@ int run_child(const QString &kind, const QString &dir, int count)
             window.toggle_dual_view();
         std::vector<Expected> tables{{window.pane_left->table, false}};
         if (dual)
-            tables.push_back({window.pane_right->table, true});
+            tables.push_back({window.right_pane()->table, true});
         for (const Expected &e : tables) {
-            auto *pane = e.view == window.pane_left->table ? window.pane_left : window.pane_right;
+            auto *pane = e.view == window.pane_left->table ? window.pane_left : window.right_pane();
             pane->set_view_mode(QStringLiteral("list"));
             pane->table->sortByColumn(e.by_size ? 1 : 0, e.by_size ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
@@ -415,7 +415,7 @@ int run_child(const QString &kind, const QString &dir, int count)
         clock.start();
         window.pane_left->navigate(dir);
         if (dual)
-            window.pane_right->navigate(dir);
+            window.right_pane()->navigate(dir);
         seconds = wait_sorted_and_painted(window.model, dir, tables, count, clock, f);
         stall.stop();
         for (const Expected &e : tables) {

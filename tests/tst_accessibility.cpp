@@ -265,7 +265,7 @@ void TestAccessibility::toolbar_key_and_tab()
     Vantrel window;
     if (dual)
         window.toggle_dual_view();
-    ExplorerPane *pane = right_active ? window.pane_right : window.pane_left;
+    ExplorerPane *pane = right_active ? window.right_pane() : window.pane_left;
     window.set_active_pane(pane);
     pane->navigate(folder);
     pane->navigate(folder + QStringLiteral("/inner"));

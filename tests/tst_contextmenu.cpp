@@ -182,18 +182,18 @@ void TestContextMenu::view_switch_moves_both_panes()
     QFETCH(QString, text);
     QFETCH(int, next_index);
     window->pane_left->set_view_mode(mode);
-    window->pane_right->set_view_mode(mode);
+    window->right_pane()->set_view_mode(mode);
 
     const auto seen = right_click(text);
     QVERIFY(seen->answered);
     QCOMPARE(window->pane_left->view_stack->currentIndex(), next_index);
-    QCOMPARE(window->pane_right->view_stack->currentIndex(), next_index);
+    QCOMPARE(window->right_pane()->view_stack->currentIndex(), next_index);
 }
 
 void TestContextMenu::every_view_opens_it_and_activates_the_pane()
 {
     window->toggle_dual_view();
-    pane = window->pane_right;
+    pane = window->right_pane();
     pane->navigate(work);
     QCOMPARE(window->active_pane, window->pane_left);
     for (const QString &mode : {QStringLiteral("list"), QStringLiteral("icons"), QStringLiteral("ordered")}) {

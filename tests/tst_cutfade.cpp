@@ -89,7 +89,7 @@ void TestCutFade::cut_items_fade_in_both_panes()
     QFETCH(QString, mode);
     show_window();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     for (ExplorerPane *pane : {left, right})
         pane->set_view_mode(mode);
     const bool table = mode == QLatin1String("list");
@@ -129,7 +129,7 @@ void TestCutFade::paste_of_the_cut_ends_it()
 {
     show_window();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     right->navigate(path("sub"));
     QVERIFY(wait_for_folder_loaded(window->model, path("sub")));
     QVERIFY(select_in(left, {path("a.txt")}));

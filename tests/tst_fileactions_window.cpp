@@ -88,12 +88,12 @@ void TestFileActionsWindow::keys_act_on_the_focused_pane()
     window->toggle_dual_view();
     QVERIFY(window->is_dual());
     window->pane_left->navigate(path("left"));
-    window->pane_right->navigate(path("right"));
+    window->right_pane()->navigate(path("right"));
     QVERIFY(wait_for_folder_loaded(window->model, path("left")));
     QVERIFY(wait_for_folder_loaded(window->model, path("right")));
     show_window();
 
-    ExplorerPane *pane = right ? window->pane_right : window->pane_left;
+    ExplorerPane *pane = right ? window->right_pane() : window->pane_left;
     const QString side = right ? QStringLiteral("right") : QStringLiteral("left");
     const QString file = path(side + QLatin1Char('/') + side + QStringLiteral(".txt"));
     pane->set_view_mode(QStringLiteral("list"));

@@ -142,7 +142,7 @@ void TestFoldersOnTop::every_order_of_both_panes()
     QVERIFY(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    for (ExplorerPane *pane : {window->pane_left, window->pane_right})
+    for (ExplorerPane *pane : {window->pane_left, window->right_pane()})
         sort_by(pane, column, Qt::SortOrder(order));
     // Off by default: folders stand where the order puts them.
     const QStringList mixed = shown_order(window->pane_left);
@@ -151,11 +151,11 @@ void TestFoldersOnTop::every_order_of_both_panes()
     QVERIFY(click_folders_on_top(window));
     QVERIFY(window->keep_folders_on_top);
     QCOMPARE(shown_order(window->pane_left), folders_on_top);
-    QCOMPARE(shown_order(window->pane_right), folders_on_top);
+    QCOMPARE(shown_order(window->right_pane()), folders_on_top);
 
     QVERIFY(click_folders_on_top(window));
     QCOMPARE(shown_order(window->pane_left), mixed);
-    QCOMPARE(shown_order(window->pane_right), mixed);
+    QCOMPARE(shown_order(window->right_pane()), mixed);
 }
 
 void TestFoldersOnTop::stored_and_restored()

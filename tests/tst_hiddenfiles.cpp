@@ -155,7 +155,7 @@ void TestHiddenFiles::key_switches_every_view_and_tree()
     QCOMPARE(shown_names(pane), all);
     QCOMPARE(tree_names(pane, work), (QStringList{QStringLiteral(".dotdir"), QStringLiteral("plain")}));
     QVERIFY(window->show_hidden_act->isChecked());
-    QVERIFY(window->pane_right->shows_hidden());
+    QVERIFY(window->right_pane()->shows_hidden());
     QCOMPARE(pane->get_path_from_index(view->currentIndex()), path("b.md"));
     QCOMPARE(selected_in(pane), QStringList{path("b.md")});
 
@@ -165,7 +165,7 @@ void TestHiddenFiles::key_switches_every_view_and_tree()
     QCOMPARE(shown_names(pane), visible);
     QCOMPARE(tree_names(pane, work), QStringList{QStringLiteral("plain")});
     QVERIFY(!window->show_hidden_act->isChecked());
-    QVERIFY(!window->pane_right->shows_hidden());
+    QVERIFY(!window->right_pane()->shows_hidden());
     QCOMPARE(pane->get_path_from_index(view->currentIndex()), path("b.md"));
     QCOMPARE(selected_in(pane), QStringList{path("b.md")});
 }
@@ -204,7 +204,7 @@ void TestHiddenFiles::menu_switches_both_panes_and_is_restored()
     const QString item = QStringLiteral("Show Hidden Files");
     window->toggle_dual_view();
     show_window();
-    for (ExplorerPane *each : {window->pane_left, window->pane_right}) {
+    for (ExplorerPane *each : {window->pane_left, window->right_pane()}) {
         each->set_view_mode(QStringLiteral("list"));
         QVERIFY(each->navigate(work));
     }
@@ -227,7 +227,7 @@ void TestHiddenFiles::menu_switches_both_panes_and_is_restored()
     QVERIFY(seen->items.contains(item));
     QVERIFY(seen->checked.isEmpty());
     QCOMPARE(shown_names(window->pane_left), all);
-    QCOMPARE(shown_names(window->pane_right), all);
+    QCOMPARE(shown_names(window->right_pane()), all);
     QVERIFY(window->show_hidden_act->isChecked());
 
     seen = answer_next_menu();
@@ -244,7 +244,7 @@ void TestHiddenFiles::menu_switches_both_panes_and_is_restored()
     }
     window = new Vantrel();
     QVERIFY(window->show_hidden_act->isChecked());
-    for (ExplorerPane *each : {window->pane_left, window->pane_right}) {
+    for (ExplorerPane *each : {window->pane_left, window->right_pane()}) {
         QCOMPARE(each->current_path, work);
         QVERIFY(wait_for_folder_loaded(each->model, work));
         QCOMPARE(shown_names(each), all);
@@ -258,7 +258,7 @@ void TestHiddenFiles::menu_switches_both_panes_and_is_restored()
     seen = answer_next_menu(item);
     pane->open_context_menu(QPoint(view->viewport()->width() - 3, view->viewport()->height() - 3));
     QVERIFY(seen->answered);
-    QCOMPARE(shown_names(window->pane_right), visible);
+    QCOMPARE(shown_names(window->right_pane()), visible);
     window->close();
     QSettings store(QStringLiteral("Calderwick"), QStringLiteral("Vantrel"));
     QCOMPARE(store.value(QStringLiteral("showHiddenFiles")).toBool(), false);

@@ -124,7 +124,7 @@ void TestHighlighted::init()
     window = open_dual_window(path("left"), path("right"));
     QVERIFY(window);
     left = window->pane_left;
-    right = window->pane_right;
+    right = window->right_pane();
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));

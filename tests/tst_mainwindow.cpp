@@ -49,12 +49,12 @@ void TestMainWindow::first_state()
     QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel"));
     QCOMPARE(window.size(), QSize(1200, 800));
     QVERIFY(window.pane_left->isVisible());
-    QVERIFY(!window.pane_right->isVisible());
+    QVERIFY(!window.right_pane()->isVisible());
     QCOMPARE(window.active_pane, window.pane_left);
     QCOMPARE(window.pane_left->styleSheet(), active_sheet);
-    QCOMPARE(window.pane_right->styleSheet(), inactive_sheet);
+    QCOMPARE(window.right_pane()->styleSheet(), inactive_sheet);
     QCOMPARE(window.pane_splitter->widget(0), window.pane_left);
-    QCOMPARE(window.pane_splitter->widget(1), window.pane_right);
+    QCOMPARE(window.pane_splitter->widget(1), window.right_pane());
     QCOMPARE(window.pane_left->current_path, QDir::homePath());
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
 }
@@ -63,7 +63,7 @@ void TestMainWindow::shared_model()
 {
     Vantrel window;
     QCOMPARE(window.pane_left->model, window.model);
-    QCOMPARE(window.pane_right->model, window.model);
+    QCOMPARE(window.right_pane()->model, window.model);
     QCOMPARE(window.model->rootPath(), QDir::rootPath());
     QVERIFY(!window.model->isReadOnly());
     QCOMPARE(window.model->filter(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -86,9 +86,9 @@ void TestMainWindow::activating_the_active_pane_changes_nothing()
 void TestMainWindow::activating_other_pane_restyles_both()
 {
     Vantrel window;
-    window.pane_right->set_active();
-    QCOMPARE(window.active_pane, window.pane_right);
-    QCOMPARE(window.pane_right->styleSheet(), active_sheet);
+    window.right_pane()->set_active();
+    QCOMPARE(window.active_pane, window.right_pane());
+    QCOMPARE(window.right_pane()->styleSheet(), active_sheet);
     QCOMPARE(window.pane_left->styleSheet(), inactive_sheet);
 
     // Focus entering a field of the left pane makes it active again.

@@ -60,7 +60,7 @@ void TestOtherPane::init()
     window = open_dual_window(path("left"), path("right"));
     QVERIFY(window);
     left = window->pane_left;
-    right = window->pane_right;
+    right = window->right_pane();
 }
 
 void TestOtherPane::cleanup()

@@ -65,7 +65,7 @@ void TestResultsFollow::init()
     window = open_dual_window(path("real"), path("other"));
     QVERIFY(window);
     left = window->pane_left;
-    right = window->pane_right;
+    right = window->right_pane();
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));

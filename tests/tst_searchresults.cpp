@@ -368,7 +368,7 @@ void TestSearchResults::status_bar_tells_how_the_search_goes()
 
     // Each pane clears only its own status.
     window->toggle_dual_view();
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     right->navigate(many);
     start_search(right, QStringLiteral("dir1"));
     wait_done(right);
@@ -545,7 +545,7 @@ void TestSearchResults::editing_a_name_renames_the_file()
 void TestSearchResults::both_panes_search_at_once()
 {
     window->toggle_dual_view();
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     pane->navigate(many);
     right->navigate(many);
     start_search(pane, QStringLiteral("new_"));

@@ -98,7 +98,7 @@ QList<QAbstractItemView *> pane_views(ExplorerPane *pane)
 
 // Everything the dialog could change that a user could notice: the window's
 // appearance members, both panes' views and fields, and every stored key.
-QStringList observable_state(const Vantrel &window)
+QStringList observable_state(Vantrel &window)
 {
     QStringList state = {
         QStringLiteral("theme=") + window.current_ui_theme,
@@ -114,7 +114,7 @@ QStringList observable_state(const Vantrel &window)
         QStringLiteral("home=%1").arg(window.always_load_home),
         QStringLiteral("sheet=") + window.styleSheet(),
     };
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QAbstractItemView *view : pane_views(pane)) {
             state << QStringLiteral("view %1 icon=%2 font=%3 sheet=%4")
                          .arg(QString::fromLatin1(view->metaObject()->className()))
@@ -298,7 +298,7 @@ void TestSettingsDialog::theme_sets_font_colour()
     QCOMPARE(window.font_params.color, colour);
     // The window restyles at once: its sheet and both panes' views take the colour.
     QVERIFY(window.styleSheet().contains(QString(QStringLiteral("color: ") + colour)));
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right})
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()})
         QVERIFY2(pane->table->styleSheet().contains(colour), qPrintable(pane->table->styleSheet()));
     // A theme choice is stored only when the window closes.
     QSettings settings = store();
@@ -345,7 +345,7 @@ void TestSettingsDialog::picking_a_colour()
         return;
     }
     QCOMPARE(store().value(QStringLiteral("fontColor")).toString(), colour);
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QAbstractItemView *view : pane_views(pane))
             QVERIFY2(view->styleSheet().contains(colour), qPrintable(view->styleSheet()));
         QVERIFY(pane->path_input->styleSheet().contains(colour));
@@ -394,7 +394,7 @@ void TestSettingsDialog::font_size_slider_applies_and_stores_each_step()
     QCOMPARE(window.font_params.size, 16);
     QCOMPARE(window.input_font_size_single, 16);
     QCOMPARE(window.input_font_size_dual, 16);
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QAbstractItemView *view : pane_views(pane))
             QCOMPARE(view->font().pointSize(), 16);
         for (QLineEdit *field : {pane->path_input, pane->search_input})
@@ -456,7 +456,7 @@ void TestSettingsDialog::font_controls_apply_and_store()
     QCOMPARE(settings.value(QStringLiteral("fontColor")).toString(), now.color);
     QCOMPARE(settings.value(QStringLiteral("fontBold")).toBool(), now.bold);
     QCOMPARE(settings.value(QStringLiteral("fontItalic")).toBool(), now.italic);
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QAbstractItemView *view : pane_views(pane)) {
             QCOMPARE(view->font().bold(), now.bold);
             QCOMPARE(view->font().italic(), now.italic);
@@ -476,7 +476,7 @@ void TestSettingsDialog::icon_size_slider_applies_to_both_panes()
     QVERIFY(shown);
     QCOMPARE(label, QStringLiteral("40px"));
     QCOMPARE(window.current_icon_size, 40);
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QAbstractItemView *view : pane_views(pane)) {
             QCOMPARE(view->iconSize(), QSize(40, 40));
             QCOMPARE(view->font().pointSize(), window.font_params.size);
@@ -494,7 +494,7 @@ void TestSettingsDialog::show_extensions_toggles_both_panes()
     file.close();
 
     Vantrel window;
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right})
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()})
         pane->navigate(dir);
     QVERIFY(wait_for_folder_loaded(window.model, dir));
     const QModelIndex source = window.model->index(file.fileName());
@@ -509,13 +509,13 @@ void TestSettingsDialog::show_extensions_toggles_both_panes()
         QTest::keyClick(dialog->ext_check, Qt::Key_Space);
         QVERIFY(!dialog->ext_check->isChecked());
         QVERIFY(window.hide_extensions_state);
-        for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+        for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
             QVERIFY(pane->proxy_model->hide_extensions);
             names_hidden << shown_name(pane);
         }
         QTest::keyClick(dialog->ext_check, Qt::Key_Space);
         QVERIFY(!window.hide_extensions_state);
-        for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+        for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
             QVERIFY(!pane->proxy_model->hide_extensions);
             names_shown << shown_name(pane);
         }
@@ -570,7 +570,7 @@ void TestSettingsDialog::closing_keeps_changes()
     QCOMPARE(window.pane_left->table->iconSize(), QSize(48, 48));
     QCOMPARE(window.always_load_home, !load_home);
     QVERIFY(window.hide_extensions_state);
-    QVERIFY(window.pane_right->proxy_model->hide_extensions);
+    QVERIFY(window.right_pane()->proxy_model->hide_extensions);
 }
 
 VANTREL_TEST_MAIN(TestSettingsDialog)

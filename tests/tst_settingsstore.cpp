@@ -85,11 +85,11 @@ void TestSettingsStore::first_start_defaults()
     QCOMPARE(window.input_font_size_single, 13);
     QCOMPARE(window.input_font_size_dual, 13);
     QCOMPARE(window.pane_left->view_stack->currentIndex(), 1);
-    QCOMPARE(window.pane_right->view_stack->currentIndex(), 1);
+    QCOMPARE(window.right_pane()->view_stack->currentIndex(), 1);
     QVERIFY(!window.is_dual());
     QCOMPARE(window.active_pane, window.pane_left);
     QCOMPARE(window.pane_left->current_path, QDir::homePath());
-    QCOMPARE(window.pane_right->current_path, QDir::homePath());
+    QCOMPARE(window.right_pane()->current_path, QDir::homePath());
     QCOMPARE(window.pane_left->history, QStringList{QDir::homePath()});
 
     // The deferred first-start layout: even panes, each tree a quarter of its pane.
@@ -161,8 +161,8 @@ void TestSettingsStore::round_trip()
         window.font_params.bold = true;
         window.pane_left->navigate(left_dir);
         window.toggle_dual_view();
-        window.pane_right->navigate(right_dir);
-        window.pane_right->set_active();
+        window.right_pane()->navigate(right_dir);
+        window.right_pane()->set_active();
         window.toggle_view_mode();   // Matrix -> Ordered in both panes
         window.pane_left->table->horizontalHeader()->resizeSection(1, 177);
         window.pane_left->splitter->setSizes({200, 800});
@@ -175,17 +175,17 @@ void TestSettingsStore::round_trip()
     QCOMPARE(window.current_icon_size, 48);
     QVERIFY(window.hide_extensions_state);
     QVERIFY(window.pane_left->proxy_model->hide_extensions);
-    QVERIFY(window.pane_right->proxy_model->hide_extensions);
+    QVERIFY(window.right_pane()->proxy_model->hide_extensions);
     QCOMPARE(window.current_ui_theme, QStringLiteral("Nordic Snow"));
     QCOMPARE(window.font_params.size, 15);
     QCOMPARE(window.font_params.color, QStringLiteral("#112233"));
     QVERIFY(window.font_params.bold);
     QVERIFY(window.is_dual());
-    QCOMPARE(window.active_pane, window.pane_right);
+    QCOMPARE(window.active_pane, window.right_pane());
     QCOMPARE(window.pane_left->current_path, left_dir);
-    QCOMPARE(window.pane_right->current_path, right_dir);
+    QCOMPARE(window.right_pane()->current_path, right_dir);
     QCOMPARE(window.pane_left->view_stack->currentIndex(), 2);
-    QCOMPARE(window.pane_right->view_stack->currentIndex(), 2);
+    QCOMPARE(window.right_pane()->view_stack->currentIndex(), 2);
     QCOMPARE(window.pane_left->table->horizontalHeader()->sectionSize(1), 177);
     QCOMPARE(window.pane_left->splitter->saveState(), inner_state);
     QCOMPARE(window.pane_left->table->horizontalHeader()->saveState(), header_state);
@@ -261,7 +261,7 @@ void TestSettingsStore::always_load_home_keeps_stored_folder_in_history()
     Vantrel window;
     QCOMPARE(window.pane_left->current_path, QDir::homePath());
     QCOMPARE(window.pane_left->history, (QStringList{stored, QDir::homePath()}));
-    QCOMPARE(window.pane_right->history, QStringList{QDir::homePath()});
+    QCOMPARE(window.right_pane()->history, QStringList{QDir::homePath()});
     QVERIFY(window.back_act->isEnabled());
     window.back_act->trigger();
     QCOMPARE(window.pane_left->current_path, stored);
@@ -281,7 +281,7 @@ void TestSettingsStore::deleted_stored_folder_opens_home()
     Vantrel window;
     QCOMPARE(window.pane_left->current_path, QDir::homePath());
     QCOMPARE(window.pane_left->history, QStringList{QDir::homePath()});
-    QCOMPARE(window.pane_right->current_path, kept);
+    QCOMPARE(window.right_pane()->current_path, kept);
 }
 
 void TestSettingsStore::font_size_drives_input_sizes()
@@ -357,7 +357,7 @@ void TestSettingsStore::view_index_that_is_not_a_number()
     }
     Vantrel window;
     QCOMPARE(window.pane_left->view_stack->currentWidget(), window.pane_left->table);
-    QCOMPARE(window.pane_right->view_stack->currentWidget(), window.pane_right->table);
+    QCOMPARE(window.right_pane()->view_stack->currentWidget(), window.right_pane()->table);
 }
 
 void TestSettingsStore::dual_start_keeps_right_pane_active()
@@ -379,16 +379,16 @@ void TestSettingsStore::dual_start_keeps_right_pane_active()
     QTRY_VERIFY(QApplication::focusWidget());
     QVERIFY(window.isAncestorOf(QApplication::focusWidget()));
     QCoreApplication::processEvents();
-    QCOMPARE(window.active_pane, window.pane_right);
-    QVERIFY(window.pane_right->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(window.active_pane, window.right_pane());
+    QVERIFY(window.right_pane()->isAncestorOf(QApplication::focusWidget()));
 
     // Back and Forward follow the right pane: it holds its stored folder, then home.
     QCOMPARE(window.pane_left->history.size(), 1);
-    QCOMPARE(window.pane_right->history, (QStringList{right_dir, QDir::homePath()}));
+    QCOMPARE(window.right_pane()->history, (QStringList{right_dir, QDir::homePath()}));
     QVERIFY(window.back_act->isEnabled());
     QVERIFY(!window.forward_act->isEnabled());
     window.back_act->trigger();
-    QCOMPARE(window.pane_right->current_path, right_dir);
+    QCOMPARE(window.right_pane()->current_path, right_dir);
     QCOMPARE(window.pane_left->current_path, QDir::homePath());
 }
 
@@ -407,15 +407,15 @@ void TestSettingsStore::panes_keep_their_own_sort()
             names << pane->proxy_model->index(row, 0, root).data().toString();
         return names;
     };
-    const auto check = [&](const Vantrel &window) {
+    const auto check = [&](Vantrel &window) {
         const QHeaderView *left = window.pane_left->table->horizontalHeader();
-        const QHeaderView *right = window.pane_right->table->horizontalHeader();
+        const QHeaderView *right = window.right_pane()->table->horizontalHeader();
         QCOMPARE(left->sortIndicatorSection(), 1);
         QCOMPARE(left->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(right->sortIndicatorSection(), 0);
         QCOMPARE(right->sortIndicatorOrder(), Qt::AscendingOrder);
         QTRY_COMPARE(shown(window.pane_left), by_size_descending);
-        QTRY_COMPARE(shown(window.pane_right), by_name);
+        QTRY_COMPARE(shown(window.right_pane()), by_name);
     };
     {
         QSettings s = store();
@@ -425,9 +425,9 @@ void TestSettingsStore::panes_keep_their_own_sort()
         Vantrel window;
         window.toggle_dual_view();
         window.pane_left->navigate(dir);
-        window.pane_right->navigate(dir);
+        window.right_pane()->navigate(dir);
         window.pane_left->table->sortByColumn(1, Qt::DescendingOrder);
-        window.pane_right->table->sortByColumn(0, Qt::AscendingOrder);
+        window.right_pane()->table->sortByColumn(0, Qt::AscendingOrder);
         check(window);
         // Turning dual view off and on restores each pane's own header.
         window.toggle_dual_view();

@@ -129,15 +129,15 @@ void TestStartup::shown_window()
     QVERIFY2(window.styleSheet().contains(QStringLiteral("QMainWindow { background-color: ") + window_colour),
              qPrintable(window.styleSheet()));
     QVERIFY(window.styleSheet().contains(QStringLiteral("QToolButton { color: ") + text + QLatin1Char(';')));
-    QCOMPARE(window.pane_right->isVisible(), dual);
-    ExplorerPane *active = right_active ? window.pane_right : window.pane_left;
-    ExplorerPane *other = right_active ? window.pane_left : window.pane_right;
+    QCOMPARE(window.right_pane()->isVisible(), dual);
+    ExplorerPane *active = right_active ? window.right_pane() : window.pane_left;
+    ExplorerPane *other = right_active ? window.pane_left : window.right_pane();
     QCOMPARE(window.active_pane, active);
     QCOMPARE(active->styleSheet(), active_border);
     QCOMPARE(other->styleSheet(), inactive_border);
 
     // Both panes carry the look, the hidden one too: showing it later changes nothing.
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(pane->tree),
                                         static_cast<QAbstractItemView *>(pane->table),
                                         static_cast<QAbstractItemView *>(pane->list_view),

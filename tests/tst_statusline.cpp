@@ -184,10 +184,10 @@ void TestStatusLine::follows_the_active_pane_beside_messages()
     QTRY_VERIFY(line->text().startsWith(QStringLiteral("1 item · ")));
 
     // Clicking into the right pane makes it active, and the line follows.
-    QAbstractItemView *right_view = window->pane_right->active_view();
+    QAbstractItemView *right_view = window->right_pane()->active_view();
     QTest::mouseClick(right_view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      centre_of(window->pane_right, path("right/b")));
-    QTRY_COMPARE(window->active_pane, window->pane_right);
+                      centre_of(window->right_pane(), path("right/b")));
+    QTRY_COMPARE(window->active_pane, window->right_pane());
     QTRY_VERIFY(line->text().startsWith(QStringLiteral("3 items · 1 selected, 1 bytes · ")));
 
     // A passing message shows beside the line, which stays.
@@ -196,8 +196,8 @@ void TestStatusLine::follows_the_active_pane_beside_messages()
     QVERIFY(line->text().startsWith(QStringLiteral("3 items")));
 
     // A recursive search keeps its own count; the line leaves out the items.
-    window->pane_right->recursive_check->setChecked(true);
-    window->pane_right->search_input->setText(QStringLiteral("a"));
+    window->right_pane()->recursive_check->setChecked(true);
+    window->right_pane()->search_input->setText(QStringLiteral("a"));
     QTRY_COMPARE(window->search_status->text(), QStringLiteral("1 found"));
     QTRY_VERIFY(!line->text().contains(QStringLiteral("items")));
     QVERIFY(line->text().endsWith(QStringLiteral(" available")));

@@ -211,7 +211,7 @@ void TestToolbar::inactive_pane_navigation_leaves_buttons()
 {
     auto window = make_window();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     QCOMPARE(window->active_pane, left);
 
     left->history.clear();
@@ -261,7 +261,7 @@ void TestToolbar::reactivating_active_pane_changes_nothing()
 
     // The other pane does reload: the capture would have seen it.
     StdoutCapture other;
-    window->set_active_pane(window->pane_right);
+    window->set_active_pane(window->right_pane());
     QCOMPARE(debug_lines(other.finish()).size(), 10);
 }
 
@@ -273,7 +273,7 @@ void TestToolbar::view_command_cycles_both_panes()
     }
     auto window = make_window();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     QCOMPARE(left->view_stack->currentWidget(), left->table);
     QCOMPARE(window->view_act->text(), QStringLiteral("View: Detailed"));
     QCOMPARE(centre_colour(window->view_act->icon()), file_colour(midnight_tag, QStringLiteral("icon_view.png")));
@@ -313,13 +313,13 @@ void TestToolbar::view_command_follows_active_pane()
     auto window = make_window();
     window->toggle_dual_view();
     window->pane_left->set_view_mode(QStringLiteral("list"));
-    window->pane_right->set_view_mode(QStringLiteral("ordered"));
+    window->right_pane()->set_view_mode(QStringLiteral("ordered"));
     if (right_active)
-        window->set_active_pane(window->pane_right);
+        window->set_active_pane(window->right_pane());
 
     window->toggle_view_mode();
     QCOMPARE(window->pane_left->view_stack->currentIndex(), expected);
-    QCOMPARE(window->pane_right->view_stack->currentIndex(), expected);
+    QCOMPARE(window->right_pane()->view_stack->currentIndex(), expected);
 }
 
 void TestToolbar::dual_view_on_data()
@@ -336,7 +336,7 @@ void TestToolbar::dual_view_on()
 
     auto window = make_window();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     left->navigate(folder(QStringLiteral("B")));
     right->set_view_mode(QStringLiteral("list"));
     QCOMPARE(left->view_stack->currentIndex(), 1);
@@ -401,7 +401,7 @@ void TestToolbar::dual_view_off()
 
     auto window = make_window();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     window->split_act->trigger();
     QVERIFY(right->isVisibleTo(window.get()));
 
@@ -447,7 +447,7 @@ void TestToolbar::dual_view_off()
 void TestToolbar::dual_view_off_and_on_restores_right_pane()
 {
     auto window = make_window();
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->toggle_dual_view();
@@ -505,7 +505,7 @@ void TestToolbar::navigation_commands_act_on_active_pane()
     auto window = make_window();
     window->toggle_dual_view();
     ExplorerPane *left = window->pane_left;
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     left->navigate(folder(QStringLiteral("C")));
     const QStringList left_history = left->history;
 

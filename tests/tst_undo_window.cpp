@@ -63,7 +63,7 @@ void TestUndoWindow::init()
     window = open_dual_window(path("Projects"), path("right"));
     QVERIFY(window);
     left = window->pane_left;
-    right = window->pane_right;
+    right = window->right_pane();
     left->set_view_mode(QStringLiteral("list"));
 }
 

@@ -153,7 +153,7 @@ void TestVanishedFolder::drop_from_other_pane_moves_shown_folder()
 {
     window->toggle_dual_view();
     QVERIFY(window->is_dual());
-    ExplorerPane *right = window->pane_right;
+    ExplorerPane *right = window->right_pane();
     right->navigate(path(QStringLiteral("P/sub")));
     pane->navigate(path(QStringLiteral("P")));
     QVERIFY(wait_for_folder_loaded(pane->model, path(QStringLiteral("P"))));
@@ -241,7 +241,7 @@ void TestVanishedFolder::volume_mounted_over_visited_folder()
     const QString m = path(QStringLiteral("m"));
     QVERIFY(make_file(m + QStringLiteral("/under.txt")));
     window->toggle_dual_view();
-    ExplorerPane *other = window->pane_right;
+    ExplorerPane *other = window->right_pane();
     other->navigate(base);
 
     pane->set_active();

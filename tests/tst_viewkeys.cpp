@@ -60,7 +60,7 @@ void TestViewKeys::init()
     window = open_dual_window(path("left"), path("right"));
     QVERIFY(window);
     left = window->pane_left;
-    right = window->pane_right;
+    right = window->right_pane();
 }
 
 void TestViewKeys::cleanup()
@@ -158,7 +158,7 @@ void TestViewKeys::key_in_view()
     if (effect == QLatin1String("went forward"))
         left->go_back();
     window->pane_left->set_view_mode(mode);
-    window->pane_right->set_view_mode(mode);
+    window->right_pane()->set_view_mode(mode);
     show_window();
     QVERIFY(wait_for_folder_loaded(window->model, left->current_path));
     QAbstractItemView *view = left->active_view();

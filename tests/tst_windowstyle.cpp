@@ -365,12 +365,12 @@ void TestWindowStyle::pane_borders_and_text_under_every_theme()
     window.apply_style();
 
     QCOMPARE(window.pane_left->styleSheet(), active_border);
-    QCOMPARE(window.pane_right->styleSheet(), inactive_border);
-    window.set_active_pane(window.pane_right);
+    QCOMPARE(window.right_pane()->styleSheet(), inactive_border);
+    window.set_active_pane(window.right_pane());
     QCOMPARE(window.pane_left->styleSheet(), inactive_border);
-    QCOMPARE(window.pane_right->styleSheet(), active_border);
+    QCOMPARE(window.right_pane()->styleSheet(), active_border);
 
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right}) {
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()}) {
         for (QWidget *view : {static_cast<QWidget *>(pane->tree), static_cast<QWidget *>(pane->table),
                               static_cast<QWidget *>(pane->list_view),
                               static_cast<QWidget *>(pane->list_vertical)})
@@ -396,13 +396,13 @@ void TestWindowStyle::input_size_follows_dual_view()
     window.input_font_size_dual = 9;
 
     window.apply_style();
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right})
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()})
         QVERIFY2(pane->path_input->styleSheet().contains(QLatin1String("font-size: 15px;")),
                  qPrintable(pane->path_input->styleSheet()));
 
-    window.pane_right->show();
+    window.right_pane()->show();
     window.apply_style();
-    for (ExplorerPane *pane : {window.pane_left, window.pane_right})
+    for (ExplorerPane *pane : {window.pane_left, window.right_pane()})
         QVERIFY2(pane->search_input->styleSheet().contains(QLatin1String("font-size: 9px;")),
                  qPrintable(pane->search_input->styleSheet()));
 }

@@ -13,7 +13,7 @@ Vantrel *open_dual_window(const QString &left_folder, const QString &right_folde
     if (!window->is_dual())
         return nullptr;
     window->pane_left->navigate(left_folder);
-    window->pane_right->navigate(right_folder);
+    window->right_pane()->navigate(right_folder);
     if (!wait_for_folder_loaded(window->model, left_folder) || !wait_for_folder_loaded(window->model, right_folder))
         return nullptr;
     return window.release();

@@ -69,7 +69,7 @@ QStringList visit_surfaces(Vantrel *window, const QString &work, const SurfaceVi
     if (!window->is_dual())
         window->toggle_dual_view();
     window->pane_left->navigate(left);
-    window->pane_right->navigate(right);
+    window->right_pane()->navigate(right);
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window) || !wait_for_folder_loaded(window->model, left)
@@ -111,7 +111,7 @@ QStringList visit_surfaces(Vantrel *window, const QString &work, const SurfaceVi
         auto *data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(left + QStringLiteral("/big.bin"))});
         QApplication::clipboard()->setMimeData(data);
-        window->pane_right->paste_selection();
+        window->right_pane()->paste_selection();
         FileOperationProgressDialog *dialog = nullptr;
         if (QTest::qWaitFor([&] {
                 dialog = window->findChild<FileOperationProgressDialog *>();
