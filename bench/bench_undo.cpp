@@ -98,10 +98,16 @@ int undo_in_child(const QString &source, const QString &dest, int count)
         return 1;
     }
 
+    // The move's runner, finished, may still wait to be deleted: the undo's is the new one.
+    const QList<FileOperationRunner *> earlier = pane->findChildren<FileOperationRunner *>();
     QElapsedTimer clock;
     clock.start();
     pane->undo_last();
-    auto *runner = pane->findChild<FileOperationRunner *>();
+    FileOperationRunner *runner = nullptr;
+    for (FileOperationRunner *each : pane->findChildren<FileOperationRunner *>()) {
+        if (!earlier.contains(each))
+            runner = each;
+    }
     if (!wait_for(runner)) {
         std::fprintf(stderr, "the undo started no operation\n");
         return 1;
