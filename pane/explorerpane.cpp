@@ -242,6 +242,11 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     // The cursor meant for a folder just shown waits for the folder's items.
     connect(proxy_model, &QAbstractItemModel::rowsInserted, this, &ExplorerPane::place_cursor);
     connect(proxy_model, &QAbstractItemModel::layoutChanged, this, &ExplorerPane::place_cursor);
+    connect(folder_loading, &FolderLoading::finished, this, [this] {
+        // The wait for the item the cursor is meant for runs from the folder's arrival.
+        cursor_clock.start();
+        place_cursor();
+    });
     connect(tree, &QAbstractItemView::clicked, this, &ExplorerPane::set_active);
 
     splitter->setStretchFactor(0, 1);
@@ -358,6 +363,10 @@ void ExplorerPane::set_view_mode(const QString &mode)
         view_stack->setCurrentWidget(list_view);
     else
         view_stack->setCurrentWidget(list_vertical);
+    // The cursor was placed while this view was hidden, and not scrolled to.
+    QAbstractItemView *shown = active_view();
+    if (shown->currentIndex().isValid())
+        shown->scrollTo(shown->currentIndex());
 }
 
 void ExplorerPane::set_active()

@@ -4,6 +4,7 @@
 // the program moved.
 #include "pane/explorerpane.h"
 
+#include "pane/folderloading.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "pane/searchresultsmodel.h"
 #include "views/explorerproxymodel.h"
@@ -59,7 +60,9 @@ void ExplorerPane::make_current_and_selected(QAbstractItemView *view, const QMod
     if (!list)
         flags |= QItemSelectionModel::Rows;
     selection->setCurrentIndex(item, flags);
-    view->scrollTo(item);
+    // A hidden list would lay out every item to find the place: it scrolls when shown.
+    if (view->isVisible())
+        view->scrollTo(item);
 }
 
 void ExplorerPane::select_cursor_item(QAbstractItemView *view)
@@ -85,8 +88,17 @@ void ExplorerPane::place_cursor()
 {
     if (!cursor_pending)
         return;
+    // Under the loading cover the first item changes with every slice, and each
+    // move of the selection costs the views: the cursor lands once, when it lifts.
+    if (folder_loading->is_loading())
+        return;
     QAbstractItemView *view = active_view();
     if (view->model() != proxy_model || cursor_clock.hasExpired(cursor_wait_ms)) {
+        cursor_pending = false;
+        return;
+    }
+    if (cursor_placed.isEmpty() && !shown_selected_items(view).isEmpty()) {
+        // Items were chosen before the cursor could land: they stand.
         cursor_pending = false;
         return;
     }

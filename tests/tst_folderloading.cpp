@@ -122,6 +122,9 @@ void TestFolderLoading::large_folder_is_covered_until_whole()
     // Not a moment before the last row is shown, in its place.
     QCOMPARE(rows_when_lifted, count);
     QCOMPARE(first_when_lifted, QStringLiteral("file_00000.txt"));
+    // The cursor lands once, on the first item of the whole folder.
+    QTRY_COMPARE(view->currentIndex().data().toString(), QStringLiteral("file_00000.txt"));
+    QCOMPARE(view->selectionModel()->selectedIndexes().first().data().toString(), QStringLiteral("file_00000.txt"));
     // The words come only once the wait is long enough to be noticed.
     if (covered_ms > 400)
         QVERIFY(said_loading);
