@@ -11,10 +11,12 @@
 #include "views/renamedelegate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
@@ -260,6 +262,36 @@ void TestContrast::every_theme_reads()
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     found << unreadable(&progress, QStringLiteral("progress"));
     progress.close();
+
+    // A folder still being listed is covered in the view's own colours, its words
+    // readable. The words come after a wait that a one-file folder never makes:
+    // the test gives them to the cover as that wait would.
+    {
+        const QString fresh = TestEnvironment::instance().make_work_dir(QStringLiteral("cover"));
+        QVERIFY(QDir(fresh).mkpath(theme));
+        QFile one(fresh + QLatin1Char('/') + theme + QStringLiteral("/one.txt"));
+        QVERIFY(one.open(QIODevice::WriteOnly));
+        one.close();
+        QAbstractItemView *shown = window.pane_left->active_view();
+        QVERIFY(window.pane_left->navigate(fresh + QLatin1Char('/') + theme));
+        auto *cover = shown->findChild<QLabel *>(QStringLiteral("loadingCover"));
+        QVERIFY(cover && cover->isVisible());
+        cover->setText(QStringLiteral("Loading…"));
+        const QImage covered = cover->grab().toImage();
+        const QColor cover_background = covered.pixelColor(2, 2);
+        const QColor words = strongest_against(covered, covered.rect(), cover_background);
+        const double ratio = contrast_ratio(words, cover_background);
+        if (ratio < 4.5)
+            found << QStringLiteral("loading cover: %1 on %2, %3:1")
+                         .arg(words.name(), cover_background.name())
+                         .arg(ratio, 0, 'f', 2);
+        QTRY_VERIFY(!cover->isVisible());
+        const QImage view_shot = shown->viewport()->grab().toImage();
+        const QColor view_background = view_shot.pixelColor(view_shot.width() - 3, view_shot.height() - 3);
+        if (cover_background.rgb() != view_background.rgb())
+            found << QStringLiteral("loading cover: background %1, the view's %2")
+                         .arg(cover_background.name(), view_background.name());
+    }
 
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Could not copy report.txt"),
                     QMessageBox::Ok, view);
