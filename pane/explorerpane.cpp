@@ -363,10 +363,6 @@ void ExplorerPane::set_view_mode(const QString &mode)
         view_stack->setCurrentWidget(list_view);
     else
         view_stack->setCurrentWidget(list_vertical);
-    // The cursor was placed while this view was hidden, and not scrolled to.
-    QAbstractItemView *shown = active_view();
-    if (shown->currentIndex().isValid())
-        shown->scrollTo(shown->currentIndex());
 }
 
 void ExplorerPane::set_active()

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPersistentModelIndex>
 #include <QString>
 
 class ExplorerProxyModel;
@@ -29,6 +28,7 @@ public:
     void stop();
     // Whether the folder shown is still arriving.
     bool is_loading() const;
+
 signals:
     // The folder shown has been listed and shown whole.
     void finished();

@@ -60,7 +60,8 @@ void ExplorerPane::make_current_and_selected(QAbstractItemView *view, const QMod
     if (!list)
         flags |= QItemSelectionModel::Rows;
     selection->setCurrentIndex(item, flags);
-    // A hidden list would lay out every item to find the place: it scrolls when shown.
+    // A hidden list would lay out every item to find the place; the toolkit
+    // scrolls a view to its current item when it is shown.
     if (view->isVisible())
         view->scrollTo(item);
 }

@@ -1,5 +1,6 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
+#include "views/filelistview.h"
 #include "support/filetree.h"
 #include "support/modelwait.h"
 #include "support/testenvironment.h"
@@ -32,6 +33,7 @@ private slots:
     void folder_listed_before_is_not_covered();
     void unreadable_folder_is_not_left_covered();
     void search_takes_the_cover_away();
+    void view_shown_later_scrolls_to_its_cursor();
 
 private:
     QString path(const QString &relative) const { return work + QLatin1Char('/') + relative; }
@@ -177,6 +179,28 @@ void TestFolderLoading::search_takes_the_cover_away()
     QVERIFY(pane->shows_search_results());
     QVERIFY(!cover->isVisible());
     QTRY_COMPARE(pane->active_view()->model()->rowCount(pane->active_view()->rootIndex()), 10);
+}
+
+// A hidden list is not scrolled when the program moves its cursor (it would lay
+// out every item for it); shown, it is at the cursor all the same.
+void TestFolderLoading::view_shown_later_scrolls_to_its_cursor()
+{
+    constexpr int count = 2000;
+    QVERIFY(make_files(path(QStringLiteral("some")), count));
+    pane->set_view_mode(QStringLiteral("list"));
+    QVERIFY(pane->navigate(path(QStringLiteral("some"))));
+    QLabel *cover = cover_of(pane->active_view());
+    QTRY_VERIFY(!cover->isVisible());
+    QAbstractItemView *matrix = pane->list_view;
+    QVERIFY(!matrix->isVisible());
+    const QModelIndex last = matrix->model()->index(count - 1, 0, matrix->rootIndex());
+    QCOMPARE(last.data().toString(), QStringLiteral("file_01999.txt"));
+    pane->make_current_and_selected(matrix, last);
+
+    pane->set_view_mode(QStringLiteral("icons"));
+    QVERIFY(matrix->isVisible());
+    QTRY_VERIFY(matrix->viewport()->rect().intersects(matrix->visualRect(matrix->currentIndex())));
+    QCOMPARE(matrix->currentIndex().data().toString(), QStringLiteral("file_01999.txt"));
 }
 
 VANTREL_TEST_MAIN(TestFolderLoading)
