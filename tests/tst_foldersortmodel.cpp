@@ -46,6 +46,7 @@ private slots:
     void follows_changes_in_a_shown_folder();
     void persistent_index_follows_its_item();
     void large_folder_arrives_in_slices_without_moving_rows();
+    void rows_waiting_to_be_shown_survive_a_reorder_of_the_source();
 };
 
 void TestFolderSortModel::compare_names_data()
@@ -246,6 +247,49 @@ void TestFolderSortModel::large_folder_arrives_in_slices_without_moving_rows()
     for (int row = 0; row < count; row += 997) {
         const QModelIndex item = sorted.index(row, 0, folder);
         QCOMPARE(sorted.mapFromSource(sorted.mapToSource(item)), item);
+    }
+}
+
+void TestFolderSortModel::rows_waiting_to_be_shown_survive_a_reorder_of_the_source()
+{
+    // The model hands over a first hundred, then the rest in one batch, which
+    // waits to be shown in slices; the source re-sorts itself right after it.
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("reorder"));
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(make_file(dir + QStringLiteral("/r%1_%2").arg(QRandomGenerator::global()->bounded(100000)).arg(i),
+                          QRandomGenerator::global()->bounded(5000)));
+
+    QFileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setRootPath(QDir::rootPath());
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    const QModelIndex source_folder = model.index(dir);
+    const QPersistentModelIndex folder = sorted.mapFromSource(source_folder);
+    QVERIFY(folder.isValid());
+
+    bool reordered = false;
+    bool waiting_after_reorder = false;
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &parent, int first, int last) {
+        if (reordered || parent != source_folder || last - first < 1000 || !sorted.has_waiting_rows(source_folder))
+            return;
+        reordered = true;
+        model.sort(1, Qt::DescendingOrder); // it sorts by name until then
+        waiting_after_reorder = sorted.has_waiting_rows(source_folder);
+    });
+    sorted.fetchMore(folder);
+    QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(folder), count, 60000);
+    QVERIFY(reordered);
+    // Still waiting, to be shown in slices, rather than all shown at once.
+    QVERIFY(waiting_after_reorder);
+    const QStringList names = names_under(sorted, folder);
+    QVERIFY(names_in_order(names));
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), count);
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex item = sorted.index(row, 0, folder);
+        QCOMPARE(model.fileName(sorted.mapToSource(item)), names.at(row));
     }
 }
 

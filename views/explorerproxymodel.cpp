@@ -77,7 +77,7 @@ void ExplorerProxyModel::setRootSourceIndex(const QModelIndex &index)
     _root_source_index = QPersistentModelIndex(root);
     root_chain.clear();
     for (QModelIndex i = root; i.isValid(); i = i.parent())
-        root_chain.append(QPersistentModelIndex(i));
+        root_chain.append({QPersistentModelIndex(i), QPersistentModelIndex(i.parent())});
     invalidateFilter();
 }
 
@@ -135,22 +135,25 @@ bool ExplorerProxyModel::filterAcceptsRow(int source_row, const QModelIndex &sou
     return accepts(source_row, source_parent, true);
 }
 
+bool ExplorerProxyModel::holds_row(const QList<KeptLink> &links, int source_row, const QModelIndex &source_parent)
+{
+    return std::any_of(links.cbegin(), links.cend(), [&](const KeptLink &link) {
+        return link.index.row() == source_row && link.parent == source_parent && link.index.isValid();
+    });
+}
+
 bool ExplorerProxyModel::accepts(int source_row, const QModelIndex &source_parent, bool with_kept) const
 {
     const bool rooted = _root_source_index.isValid();
     // The current folder's own rows are never part of its chain of ancestors, and
     // they are the only rows the views show: the only ones the name test is for.
     const bool in_current_folder = rooted && source_parent == _root_source_index;
-    const auto item = [&] { return sourceModel()->index(source_row, 0, source_parent); };
-    if (rooted && !in_current_folder && root_chain.contains(item()))
+    if (rooted && !in_current_folder && holds_row(root_chain, source_row, source_parent))
         return true;
-    if (with_kept) {
-        for (const KeptLink &link : kept_chain) {
-            if (link.index.row() == source_row && link.parent == source_parent && link.index.isValid())
-                return true;
-        }
-    }
-    if (folders_only && fs_model && !fs_model->isDir(to_file_system(item())))
+    if (with_kept && holds_row(kept_chain, source_row, source_parent))
+        return true;
+    if (folders_only && fs_model
+        && !fs_model->isDir(to_file_system(sourceModel()->index(source_row, 0, source_parent))))
         return false;
     if (!show_hidden && is_hidden_row(source_row, source_parent))
         return false;

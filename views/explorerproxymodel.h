@@ -68,16 +68,19 @@ protected:
 private:
     // The current folder, as an index of this proxy's direct source.
     QPersistentModelIndex _root_source_index;
-    // The root and its ancestors, bottom up, so that each row costs no parent() walk.
-    QList<QPersistentModelIndex> root_chain;
-    // The kept indexes and their ancestors, as indexes of the direct source, each
-    // with its parent: a row is matched by its row and parent, which costs the
-    // source no look-up of the row's item.
+    // Indexes of the direct source, each with its parent: a row is matched by its
+    // row and parent, which costs the source no look-up of the row's item (for
+    // the file-system model a hash look-up by name, per row of every batch a
+    // loading folder brings).
     struct KeptLink
     {
         QPersistentModelIndex index;
         QPersistentModelIndex parent;
     };
+    static bool holds_row(const QList<KeptLink> &links, int source_row, const QModelIndex &source_parent);
+    // The root and its ancestors, bottom up, so that each row costs no parent() walk.
+    QList<KeptLink> root_chain;
+    // The kept indexes and their ancestors.
     QList<KeptLink> kept_chain;
     QPointer<QFileSystemModel> fs_model;
     FolderSortModel *folder_order = nullptr;

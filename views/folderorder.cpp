@@ -74,6 +74,14 @@ void FolderOrder::rebuild(const QFileSystemModel *model, FolderRows &folder) con
     renumber(folder);
 }
 
+void FolderOrder::identify_waiting(const QFileSystemModel *model, FolderRows &folder)
+{
+    for (WaitingRow &row : folder.waiting) {
+        if (!row.node)
+            row.node = model->index(row.source_row, 0, folder.source_parent).internalPointer();
+    }
+}
+
 bool FolderOrder::remap(const QFileSystemModel *model, FolderRows &folder)
 {
     const QModelIndex parent = folder.source_parent;

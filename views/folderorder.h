@@ -21,7 +21,10 @@ struct FolderRow
     bool folder = false;        // read only while folders go first
 };
 
-// A row that arrived but waits to be shown: its key is read when it is.
+// A row that arrived but waits to be shown: its key is read when it is, and its
+// identity only when the source is about to reorder (until then its source row
+// names it): looking it up as it arrives cost each row of a loading folder's
+// batch a hash look-up by name, inside the model's own handling of the batch.
 struct WaitingRow
 {
     const void *node = nullptr;
@@ -58,6 +61,8 @@ public:
 
     // Reads every source row of the folder anew, all shown and in order.
     void rebuild(const QFileSystemModel *model, FolderRows &folder) const;
+    // Reads the identity of each waiting row, before the source reorders.
+    static void identify_waiting(const QFileSystemModel *model, FolderRows &folder);
     // Re-reads each row's source row after the source reordered; false when the
     // source's rows no longer are the rows known here.
     static bool remap(const QFileSystemModel *model, FolderRows &folder);

@@ -36,7 +36,7 @@ void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int
     if (count > rows_shown_at_once) {
         m->waiting.reserve(m->waiting.size() + count);
         for (int source_row = first; source_row <= last; ++source_row)
-            m->waiting.append({fs_model->index(source_row, 0, source_parent).internalPointer(), source_row});
+            m->waiting.append({nullptr, source_row});
         FolderOrder::renumber(*m);
         feed_timer->start();
         return;

@@ -57,6 +57,10 @@ void FolderSortModel::setSourceModel(QAbstractItemModel *source)
                     &FolderSortModel::source_rows_about_to_be_removed),
             connect(fs_model, &QAbstractItemModel::rowsRemoved, this, &FolderSortModel::source_rows_removed),
             connect(fs_model, &QAbstractItemModel::dataChanged, this, &FolderSortModel::source_data_changed),
+            connect(fs_model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                    &FolderSortModel::source_layout_about_to_change),
+            connect(fs_model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                    &FolderSortModel::source_layout_about_to_change),
             connect(fs_model, &QAbstractItemModel::layoutChanged, this, &FolderSortModel::source_layout_changed),
             connect(fs_model, &QAbstractItemModel::rowsMoved, this, &FolderSortModel::source_layout_changed),
             connect(fs_model, &QAbstractItemModel::modelAboutToBeReset, this,
@@ -468,6 +472,14 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
             order.sort(mapping->rows);
             FolderOrder::renumber(*mapping);
         });
+    }
+}
+
+void FolderSortModel::source_layout_about_to_change()
+{
+    for (auto it = mappings.cbegin(); it != mappings.cend(); ++it) {
+        if (!it.key() || it.value()->source_parent.isValid())
+            FolderOrder::identify_waiting(fs_model, *it.value());
     }
 }
 

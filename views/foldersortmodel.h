@@ -76,6 +76,7 @@ private:
     void source_rows_removed(const QModelIndex &source_parent, int first, int last);
     void source_data_changed(const QModelIndex &top_left, const QModelIndex &bottom_right,
                              const QList<int> &roles);
+    void source_layout_about_to_change();
     void source_layout_changed();
     void source_reset_begins();
     void source_reset_ends();
