@@ -354,7 +354,9 @@ struct BaselineTable
 
 // The window's model as the window makes it, loading `dir` with no view or proxy:
 // the seconds until it holds every row, or a negative number.
-double load_model_alone(const QString &dir, int count, QElapsedTimer &clock)
+// The stall is measured up to the loaded folder, not through the model's
+// destruction, which the window's kinds do not count either.
+double load_model_alone(const QString &dir, int count, QElapsedTimer &clock, StallMeter &stall)
 {
     FileIconProvider icons;
     FileSystemModel model;
@@ -378,6 +380,7 @@ double load_model_alone(const QString &dir, int count, QElapsedTimer &clock)
     // The last batch of rows arrives with the end of the load, in the same turn.
     QCoreApplication::sendPostedEvents(&model);
     const double seconds = clock.nsecsElapsed() / 1e9;
+    stall.stop();
     const int rows = model.rowCount(model.index(dir));
     if (rows != count) {
         std::fprintf(stderr, "the model alone held %d of %d rows\n", rows, count);
@@ -395,8 +398,7 @@ int run_child(const QString &kind, const QString &dir, int count)
     QElapsedTimer clock;
     if (kind == QLatin1String("model-alone")) {
         stall.start();
-        seconds = load_model_alone(dir, count, clock);
-        stall.stop();
+        seconds = load_model_alone(dir, count, clock, stall);
     } else if (kind.startsWith(QLatin1String("vantrel"))) {
         const bool dual = kind == QLatin1String("vantrel-dual");
         Vantrel window;

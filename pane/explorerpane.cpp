@@ -52,8 +52,12 @@ ExplorerPane::ExplorerPane(QWidget *parent_window, QFileSystemModel *shared_mode
     proxy_model->setSourceModel(model);
     proxy_model->setHideExtensions(hide_ext);
     tree_proxy = new ExplorerProxyModel(this);
-    tree_proxy->setSourceModel(model);
+    // Folders only, kept by an own order that looks at a listed folder's rows in
+    // slices of its own: a filter would look each one up inside the model's
+    // handling of the batch, which the window waits for.
     tree_proxy->setFoldersOnly(true);
+    tree_proxy->setOwnFolderOrder(true);
+    tree_proxy->setSourceModel(model);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

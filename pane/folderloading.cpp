@@ -24,9 +24,11 @@ FolderLoading::FolderLoading(QFileSystemModel *model, ExplorerProxyModel *proxy,
         // Its last rows may still be on their way to the model in this turn.
         QTimer::singleShot(0, this, &FolderLoading::check);
     });
-    // The own folder order shows the last slice of rows with one of these.
-    connect(proxy, &QAbstractItemModel::rowsInserted, this, &FolderLoading::check);
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, &FolderLoading::check);
+    // The own folder order shows a listed folder's rows with one of these, an
+    // insertion then a reordering in the same turn: the cover lifts after both.
+    const auto check_after_turn = [this] { QTimer::singleShot(0, this, &FolderLoading::check); };
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, check_after_turn);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, check_after_turn);
 }
 
 void FolderLoading::start(const QString &shown, bool listed)

@@ -45,8 +45,10 @@ private slots:
     void stays_sorted_while_a_folder_loads();
     void follows_changes_in_a_shown_folder();
     void persistent_index_follows_its_item();
-    void large_folder_arrives_in_slices_without_moving_rows();
+    void large_folder_is_shown_whole_once_listed_without_moving_rows();
     void rows_waiting_to_be_shown_survive_a_reorder_of_the_source();
+    void a_new_order_while_rows_wait_applies_to_them();
+    void folders_only_keeps_the_folders_of_a_large_folder();
 };
 
 void TestFolderSortModel::compare_names_data()
@@ -186,7 +188,7 @@ void TestFolderSortModel::persistent_index_follows_its_item()
     QCOMPARE(model.fileName(sorted.mapToSource(a)), QStringLiteral("a.bin"));
 }
 
-void TestFolderSortModel::large_folder_arrives_in_slices_without_moving_rows()
+void TestFolderSortModel::large_folder_is_shown_whole_once_listed_without_moving_rows()
 {
     // Enough files that the model hands over thousands at once after its first hundred.
     const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("large"));
@@ -223,8 +225,8 @@ void TestFolderSortModel::large_folder_arrives_in_slices_without_moving_rows()
         const int rows = sorted.rowCount(folder);
         for (int row = 0; row < rows; row += 37)
             shown.append(sorted.index(row, 0, folder));
-        // The window gets its turn between slices, while rows still come.
-        turns_while_loading += rows > 0 && rows < count ? 1 : 0;
+        // The window gets its turn between slices of keying, while rows still come.
+        turns_while_loading += rows > 0 && rows < count && sorted.has_waiting_rows(model.index(dir)) ? 1 : 0;
     };
     QTimer turn;
     connect(&turn, &QTimer::timeout, this, look);
@@ -235,8 +237,12 @@ void TestFolderSortModel::large_folder_arrives_in_slices_without_moving_rows()
     look();
     QVERIFY(names_in_order(names_under(sorted, folder)));
     QCOMPARE(moved, 0);
-    QVERIFY2(insertions >= 3, qPrintable(QString::number(insertions)));
-    QVERIFY2(largest <= 16384, qPrintable(QString::number(largest)));
+    // The first hundred the model hands over at once, then the rest whole: shown
+    // in parts, each part would cost the filters and views above in proportion
+    // to all the rows shown before it.
+    QVERIFY2(insertions <= 3, qPrintable(QString::number(insertions)));
+    QVERIFY2(largest >= count / 2, qPrintable(QString::number(largest)));
+    QVERIFY(!sorted.has_waiting_rows(model.index(dir)));
     QVERIFY(turns_while_loading > 0);
     // The shared model's own order is never shown, so it never re-sorts the folder.
     const QModelIndex source_folder = model.index(dir);
@@ -291,6 +297,104 @@ void TestFolderSortModel::rows_waiting_to_be_shown_survive_a_reorder_of_the_sour
         const QModelIndex item = sorted.index(row, 0, folder);
         QCOMPARE(model.fileName(sorted.mapToSource(item)), names.at(row));
     }
+}
+
+void TestFolderSortModel::a_new_order_while_rows_wait_applies_to_them()
+{
+    // The list is sorted by size while the folder's rows are being keyed by name.
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("resort"));
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(make_file(dir + QStringLiteral("/s%1").arg(i), qint64(i) * 7919 % 20011));
+
+    FileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setRootPath(QDir::rootPath());
+    FolderSortModel sorted;
+    sorted.setSourceModel(&model);
+    const QModelIndex source_folder = model.index(dir);
+    const QPersistentModelIndex folder = sorted.mapFromSource(source_folder);
+    QVERIFY(folder.isValid());
+
+    int turns_waiting = 0;
+    bool resorted = false;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, this, [&] {
+        if (resorted || !sorted.has_waiting_rows(source_folder))
+            return;
+        // A turn or two after the batch came: some of it keyed, some not.
+        if (++turns_waiting == 2) {
+            sorted.sort(1, Qt::DescendingOrder);
+            resorted = true;
+        }
+    });
+    turn.start(0);
+    sorted.fetchMore(folder);
+    QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(folder), count, 60000);
+    QVERIFY(resorted);
+    QVERIFY(!sorted.has_waiting_rows(source_folder));
+    for (int row = 1; row < count; ++row) {
+        const qint64 before = model.size(sorted.mapToSource(sorted.index(row - 1, 0, folder)));
+        const qint64 here = model.size(sorted.mapToSource(sorted.index(row, 0, folder)));
+        QVERIFY2(before > here, qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(before).arg(here)));
+    }
+}
+
+void TestFolderSortModel::folders_only_keeps_the_folders_of_a_large_folder()
+{
+    // The tree's order: files, far more of them, are left out, the folders come
+    // in one large batch among them.
+    const QString dir = TestEnvironment::instance().make_work_dir(QStringLiteral("foldersonly"));
+    QStringList folders;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 60 == 0) {
+            folders << QStringLiteral("d%1").arg(i);
+            QVERIFY(QDir(dir).mkdir(folders.last()));
+        } else {
+            QVERIFY(make_file(dir + QStringLiteral("/f%1").arg(i)));
+        }
+    }
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return ::compare_names(a, b) < 0; });
+
+    QFileSystemModel model;
+    FileIconProvider icons;
+    model.setIconProvider(&icons);
+    model.setReadOnly(false);
+    model.setRootPath(QDir::rootPath());
+    FolderSortModel sorted;
+    sorted.setFoldersOnly(true);
+    sorted.setSourceModel(&model);
+    const QModelIndex source_folder = model.index(dir);
+    const QPersistentModelIndex folder = sorted.mapFromSource(source_folder);
+    QVERIFY(folder.isValid());
+    sorted.fetchMore(folder);
+    QTRY_COMPARE_WITH_TIMEOUT(names_under(sorted, folder), folders, 60000);
+    QTRY_VERIFY(!sorted.has_waiting_rows(source_folder));
+    QCOMPARE(names_under(sorted, folder), folders);
+    QVERIFY(!sorted.mapFromSource(model.index(dir + QStringLiteral("/f1"))).isValid());
+    const QPersistentModelIndex d60 = sorted.mapFromSource(model.index(dir + QStringLiteral("/d60")));
+    QCOMPARE(d60.data().toString(), QStringLiteral("d60"));
+
+    // The source re-sorting itself, files among its rows, changes nothing here.
+    model.sort(1, Qt::DescendingOrder);
+    QCOMPARE(names_under(sorted, folder), folders);
+    QCOMPARE(d60.data().toString(), QStringLiteral("d60"));
+    for (int row = 0; row < sorted.rowCount(folder); ++row) {
+        const QModelIndex item = sorted.index(row, 0, folder);
+        QCOMPARE(model.fileName(sorted.mapToSource(item)), folders.at(row));
+        QCOMPARE(sorted.mapFromSource(sorted.mapToSource(item)), item);
+    }
+
+    // A folder made or removed, and a file made, as the model reports them.
+    QVERIFY(model.mkdir(source_folder, QStringLiteral("d1")).isValid());
+    QVERIFY(make_file(dir + QStringLiteral("/f_new")));
+    folders.insert(1, QStringLiteral("d1"));
+    QTRY_COMPARE(names_under(sorted, folder), folders);
+    QVERIFY(model.rmdir(model.index(dir + QStringLiteral("/d120"))));
+    folders.removeOne(QStringLiteral("d120"));
+    QTRY_COMPARE(names_under(sorted, folder), folders);
+    QCOMPARE(model.fileName(sorted.mapToSource(d60)), QStringLiteral("d60"));
 }
 
 VANTREL_TEST_MAIN(TestFolderSortModel)

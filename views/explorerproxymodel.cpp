@@ -30,6 +30,8 @@ void ExplorerProxyModel::setOwnFolderOrder(bool own)
         return;
     delete folder_order;
     folder_order = own ? new FolderSortModel(this) : nullptr;
+    if (folder_order)
+        folder_order->setFoldersOnly(folders_only);
     connect_source();
 }
 
@@ -90,6 +92,8 @@ void ExplorerProxyModel::setHideExtensions(bool hide)
 void ExplorerProxyModel::setFoldersOnly(bool only)
 {
     folders_only = only;
+    if (folder_order)
+        folder_order->setFoldersOnly(only);
     invalidateFilter();
 }
 
@@ -152,7 +156,9 @@ bool ExplorerProxyModel::accepts(int source_row, const QModelIndex &source_paren
         return true;
     if (with_kept && holds_row(kept_chain, source_row, source_parent))
         return true;
-    if (folders_only && fs_model
+    // An own folder order keeps folders only itself, looking each row up while
+    // keying it, outside the model's handling of a batch.
+    if (folders_only && fs_model && !folder_order
         && !fs_model->isDir(to_file_system(sourceModel()->index(source_row, 0, source_parent))))
         return false;
     if (!show_hidden && is_hidden_row(source_row, source_parent))

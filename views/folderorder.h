@@ -2,6 +2,7 @@
 
 #include "views/filesortkey.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -32,14 +33,22 @@ struct WaitingRow
 };
 
 // The rows of one source folder: those shown, in the list's order, and those that
-// arrived but wait to be shown (a loading folder's batch, handed on in slices).
+// arrived in a large batch and wait to be shown: first unkeyed, then keyed in
+// sorted runs ("ready"), all shown together once the source has listed the folder.
 struct FolderRows
 {
     QPersistentModelIndex source_parent;
     const void *grandparent = nullptr; // the key of the rows that hold source_parent
     QList<FolderRow> rows;
     QList<WaitingRow> waiting;
-    QList<int> row_of_source; // source row to shown row; -1 while it waits
+    QList<QList<FolderRow>> ready; // each sorted
+    QList<int> row_of_source;      // source row to shown row; -1 while it waits
+    bool listing = false;          // a large batch came, the end of the listing has not
+    QElapsedTimer since_batch;     // since the last large batch
+
+    qsizetype ready_count() const;
+    // Moves every ready row back among the unkeyed ones, to be keyed anew.
+    void unready();
 };
 
 // A list's order of folder rows: by one column, ascending or descending, names
@@ -51,6 +60,11 @@ public:
     Qt::SortOrder order = Qt::AscendingOrder;
     // Folders before files in either direction of every column.
     bool folders_first = false;
+    // Only folders are rows here (the tree's order); files are left out.
+    bool folders_only = false;
+
+    // Whether the source row is one of this order's rows.
+    bool keeps(const QFileSystemModel *model, const QModelIndex &source_parent, int source_row) const;
 
     FolderRow make_row(const QFileSystemModel *model, const QModelIndex &source_parent, int source_row) const;
     void make_key(const QFileSystemModel *model, const QModelIndex &source_parent, FolderRow &row) const;
@@ -58,6 +72,14 @@ public:
     // Forgets the kinds' numbers; only while no row holds one.
     void forget_kinds();
     void sort(QList<FolderRow> &rows) const;
+    // Merges two sorted lists into one.
+    QList<FolderRow> merged(QList<FolderRow> &&a, QList<FolderRow> &&b) const;
+    // Merges the folder's last two ready runs when the one before is no larger
+    // than the last and together they hold at most `most_rows`: runs added one by
+    // one then merge as a balanced tree. Whether it merged.
+    bool merge_last_ready(FolderRows &folder, qsizetype most_rows) const;
+    // Merges the folder's two smallest ready runs.
+    void merge_smallest_ready(FolderRows &folder) const;
 
     // Reads every source row of the folder anew, all shown and in order.
     void rebuild(const QFileSystemModel *model, FolderRows &folder) const;
@@ -65,7 +87,7 @@ public:
     static void identify_waiting(const QFileSystemModel *model, FolderRows &folder);
     // Re-reads each row's source row after the source reordered; false when the
     // source's rows no longer are the rows known here.
-    static bool remap(const QFileSystemModel *model, FolderRows &folder);
+    bool remap(const QFileSystemModel *model, FolderRows &folder) const;
     // Brings the source-row-to-row table up to date with the rows.
     static void renumber(FolderRows &folder);
     // Shifts the source rows at or after `first` by `count` (negative: removed).

@@ -1,5 +1,6 @@
-// How a FolderSortModel takes the source's new rows: a few at once, a loading
-// folder's batch in slices.
+// How a FolderSortModel takes the source's new rows: a few at once; a large batch
+// (a folder being listed) keyed and sorted in slices while the listing goes on,
+// and shown whole when it has ended.
 #include "views/foldersortmodel.h"
 
 #include <QElapsedTimer>
@@ -11,14 +12,21 @@
 namespace {
 
 // Up to this many new rows are shown at once: a file made, renamed or dropped is
-// there as soon as the model has it. More (a loading folder's batch) wait to be
-// shown in slices.
+// there as soon as the model has it. More (a folder being listed) wait.
 constexpr int rows_shown_at_once = 256;
 
-// What one slice may take of the event loop, so that the window, which also
-// lays out and paints what changed, stays well within a tenth of a second.
-constexpr qint64 slice_budget_ns = 25'000'000;
+// What one slice of keying may take of the event loop. The slices run while the
+// model lists the folder, and one may run just before the model's own handling
+// of a batch, adding to that wait: so they stay short.
+constexpr qint64 slice_budget_ns = 10'000'000;
 constexpr int most_slice_rows = 16384;
+// While the listing goes on, sorted runs merge up to this many rows at a time,
+// each merge a turn of its own of some 15 ms; the rest merge once it has ended.
+constexpr qsizetype most_rows_merged_while_listing = 32768;
+
+// A large batch is shown once the model says the listing has ended; should that
+// word never come, this long after the last batch.
+constexpr int listing_end_wait_ms = 3000;
 
 } // namespace
 
@@ -37,16 +45,33 @@ void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int
         m->waiting.reserve(m->waiting.size() + count);
         for (int source_row = first; source_row <= last; ++source_row)
             m->waiting.append({nullptr, source_row});
+        m->listing = true;
+        m->since_batch.start();
         FolderOrder::renumber(*m);
-        feed_timer->start();
+        feed_timer->start(0);
         return;
     }
     QList<FolderRow> added;
     added.reserve(count);
-    for (int source_row = first; source_row <= last; ++source_row)
-        added.append(order.make_row(fs_model, m->source_parent, source_row));
+    for (int source_row = first; source_row <= last; ++source_row) {
+        if (order.keeps(fs_model, m->source_parent, source_row))
+            added.append(order.make_row(fs_model, m->source_parent, source_row));
+    }
+    if (added.isEmpty()) {
+        FolderOrder::renumber(*m);
+        return;
+    }
     order.sort(added);
     show_rows(m, added);
+}
+
+void FolderSortModel::source_listed(const QString &path)
+{
+    Mapping *m = existing_mapping(fs_model->index(path));
+    if (!m || !m->listing)
+        return;
+    m->listing = false;
+    feed_timer->start(0);
 }
 
 void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
@@ -54,9 +79,8 @@ void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
     const auto less = [this](const FolderRow &a, const FolderRow &b) { return order.less(a, b); };
     const int count = added.size();
     const int old_count = m->rows.size();
-    // Room for every row the folder is known to have, taken at once: grown a
-    // slice at a time, the list would hold up to twice what it needs, in each pane.
-    const qsizetype known_rows = qsizetype(old_count) + count + m->waiting.size();
+    // Room for every row the folder is known to have, taken at once.
+    const qsizetype known_rows = qsizetype(old_count) + count + m->waiting.size() + m->ready_count();
     if (m->rows.capacity() < known_rows)
         m->rows.reserve(known_rows);
     const auto at_first = std::lower_bound(m->rows.begin(), m->rows.end(), added.first(), less);
@@ -88,48 +112,84 @@ void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
 bool FolderSortModel::has_waiting_rows(const QModelIndex &source_parent) const
 {
     const Mapping *m = existing_mapping(source_parent);
-    return m && !m->waiting.isEmpty();
+    return m && (!m->waiting.isEmpty() || !m->ready.isEmpty());
 }
 
 void FolderSortModel::feed_waiting()
 {
     QElapsedTimer clock;
     clock.start();
-    Mapping *m = nullptr;
-    for (Mapping *candidate : std::as_const(mappings)) {
-        if (!candidate->waiting.isEmpty()) {
-            m = candidate;
-            break;
+    // Keying first: it is what the listing's pace allows to do meanwhile.
+    for (Mapping *m : std::as_const(mappings)) {
+        if (m->waiting.isEmpty())
+            continue;
+        if (!reachable(m)) {
+            order.rebuild(fs_model, *m);
+            feed_timer->start(0);
+            return;
+        }
+        const int count = std::min<int>(slice_rows, m->waiting.size());
+        QList<FolderRow> run;
+        run.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const WaitingRow &waiting = m->waiting.at(i);
+            if (!order.keeps(fs_model, m->source_parent, waiting.source_row))
+                continue;
+            FolderRow row;
+            row.source_row = waiting.source_row;
+            order.make_key(fs_model, m->source_parent, row);
+            run.append(std::move(row));
+        }
+        m->waiting.remove(0, count);
+        if (m->waiting.isEmpty())
+            m->waiting.squeeze();
+        order.sort(run);
+        // The next slice as large as the budget allows at this slice's pace, at
+        // most twice this one: a sort costs more than its rows' share.
+        const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
+        slice_rows = int(std::clamp<qint64>(std::min<qint64>(qint64(count) * slice_budget_ns / spent, 2 * qint64(count)),
+                                            least_slice_rows, most_slice_rows));
+        if (!run.isEmpty())
+            m->ready.append(std::move(run));
+        feed_timer->start(0);
+        return;
+    }
+    // Then, while listings go on, a merge of runs in a turn of its own.
+    for (Mapping *m : std::as_const(mappings)) {
+        if (m->listing && order.merge_last_ready(*m, most_rows_merged_while_listing)) {
+            feed_timer->start(0);
+            return;
         }
     }
-    if (!m)
-        return;
-    if (!reachable(m)) {
-        order.rebuild(fs_model, *m);
-        feed_timer->start();
+    // Last, a folder keyed whole whose listing has ended is shown, in one step:
+    // shown in parts, each part would cost the views and the filters above in
+    // proportion to all the rows shown before it.
+    int next_check_ms = -1;
+    for (Mapping *m : std::as_const(mappings)) {
+        if (m->ready.isEmpty())
+            continue;
+        if (m->listing && !m->since_batch.hasExpired(listing_end_wait_ms)) {
+            const int left = int(listing_end_wait_ms - m->since_batch.elapsed());
+            next_check_ms = next_check_ms < 0 ? left : std::min(next_check_ms, left);
+            continue;
+        }
+        if (!reachable(m)) {
+            order.rebuild(fs_model, *m);
+            feed_timer->start(0);
+            return;
+        }
+        if (m->ready.size() > 1) {
+            // The runs merge a pair per turn of the event loop.
+            order.merge_smallest_ready(*m);
+            feed_timer->start(0);
+            return;
+        }
+        m->listing = false;
+        const QList<FolderRow> added = m->ready.takeFirst();
+        show_rows(m, added);
+        feed_timer->start(0);
         return;
     }
-    const int count = std::min<int>(slice_rows, m->waiting.size());
-    QList<FolderRow> added;
-    added.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const WaitingRow &waiting = m->waiting.at(i);
-        FolderRow row;
-        row.source_row = waiting.source_row;
-        order.make_key(fs_model, m->source_parent, row);
-        added.append(std::move(row));
-    }
-    m->waiting.remove(0, count);
-    if (m->waiting.isEmpty())
-        m->waiting.squeeze();
-    order.sort(added);
-    show_rows(m, added);
-    // The next slice as large as the budget allows at this slice's pace. Every
-    // slice also costs the views in proportion to the rows already shown, so it
-    // grows with them: a quarter of them at least, within bounds.
-    const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
-    const qint64 by_pace = qint64(count) * slice_budget_ns / spent;
-    slice_rows = int(std::clamp<qint64>(std::max<qint64>(by_pace, m->rows.size() / 4), least_slice_rows,
-                                        most_slice_rows));
-    feed_timer->start();
+    if (next_check_ms >= 0)
+        feed_timer->start(std::max(next_check_ms, 1));
 }

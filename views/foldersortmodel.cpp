@@ -66,6 +66,7 @@ void FolderSortModel::setSourceModel(QAbstractItemModel *source)
             connect(fs_model, &QAbstractItemModel::modelAboutToBeReset, this,
                     &FolderSortModel::source_reset_begins),
             connect(fs_model, &QAbstractItemModel::modelReset, this, &FolderSortModel::source_reset_ends),
+            connect(fs_model, &QFileSystemModel::directoryLoaded, this, &FolderSortModel::source_listed),
             connect(fs_model, &QAbstractItemModel::headerDataChanged, this,
                     &QAbstractItemModel::headerDataChanged),
             // Nothing of the source may be touched once it is gone.
@@ -117,8 +118,20 @@ void FolderSortModel::sort(int column, Qt::SortOrder order)
                 this->order.make_key(fs_model, m->source_parent, row);
         }
         this->order.sort(m->rows);
+        m->unready(); // keyed and sorted anew with the next slices
         FolderOrder::renumber(*m);
     });
+    feed_timer->start(0);
+}
+
+void FolderSortModel::setFoldersOnly(bool only)
+{
+    if (only == order.folders_only)
+        return;
+    beginResetModel();
+    order.folders_only = only;
+    clear_mappings();
+    endResetModel();
 }
 
 void FolderSortModel::setFoldersFirst(bool first)
@@ -130,8 +143,10 @@ void FolderSortModel::setFoldersFirst(bool first)
         for (FolderRow &row : m->rows)
             this->order.make_key(fs_model, m->source_parent, row);
         this->order.sort(m->rows);
+        m->unready();
         FolderOrder::renumber(*m);
     });
+    feed_timer->start(0);
 }
 
 // ---- Structure -------------------------------------------------------------
@@ -382,6 +397,12 @@ void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_
     m->waiting.removeIf([first, last](const WaitingRow &row) {
         return row.source_row >= first && row.source_row <= last;
     });
+    for (QList<FolderRow> &run : m->ready) {
+        run.removeIf([first, last](const FolderRow &row) {
+            return row.source_row >= first && row.source_row <= last;
+        });
+    }
+    m->ready.removeIf([](const QList<FolderRow> &run) { return run.isEmpty(); });
     if (!reachable(m))
         return; // rebuilt once the source has removed them
     QList<int> gone;
@@ -435,14 +456,32 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
         return;
     QList<int> changed;
     bool out_of_order = false;
+    bool changes_unshown = false;
     for (int source_row = top_left.row(); source_row <= bottom_right.row(); ++source_row) {
         if (source_row >= m->row_of_source.size())
             break;
         const int row = m->row_of_source.at(source_row);
-        if (row < 0)
-            continue; // its key is read when it is shown
+        if (row < 0) {
+            changes_unshown = true;
+            continue;
+        }
         order.make_key(fs_model, m->source_parent, m->rows[row]);
         changed.append(row);
+    }
+    if (changes_unshown) {
+        // A row keyed but not shown yet is keyed anew with the next slices.
+        const int first = top_left.row();
+        const int last = bottom_right.row();
+        for (QList<FolderRow> &run : m->ready) {
+            run.removeIf([&](const FolderRow &row) {
+                if (row.source_row < first || row.source_row > last)
+                    return false;
+                m->waiting.append({row.node, row.source_row});
+                return true;
+            });
+        }
+        m->ready.removeIf([](const QList<FolderRow> &run) { return run.isEmpty(); });
+        feed_timer->start(0);
     }
     if (changed.isEmpty())
         return;
@@ -490,7 +529,7 @@ void FolderSortModel::source_layout_changed()
     drop_orphaned_mappings();
     QList<Mapping *> changed;
     for (Mapping *m : std::as_const(mappings)) {
-        if (!FolderOrder::remap(fs_model, *m))
+        if (!order.remap(fs_model, *m))
             changed.append(m);
     }
     relayout(changed, [this](Mapping *mapping) { order.rebuild(fs_model, *mapping); });

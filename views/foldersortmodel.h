@@ -15,9 +15,11 @@ class QTimer;
 
 // One pane's own order of the shared file-system model: every folder's rows sorted
 // by this pane's column and order, so that two panes over one model sort on their
-// own. A loading folder's rows are shown in slices that each take a bounded part
-// of the event loop, each merged into the rows shown: a row once shown never
-// changes its place among them because of a later batch.
+// own. A folder being listed hands over large batches: their rows are keyed and
+// sorted in slices that each take a bounded part of the event loop while the
+// listing goes on, and shown together once it has ended, merged into the rows
+// shown: a row once shown never changes its place among them because of a later
+// batch.
 class FolderSortModel : public QAbstractProxyModel
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Folders before files in every order; their keys are read anew.
     void setFoldersFirst(bool first);
+    // Only folders as rows (a tree's order); set before the source.
+    void setFoldersOnly(bool only);
     int sortColumn() const;
     Qt::SortOrder sortOrder() const;
 
@@ -64,8 +68,11 @@ private:
     bool reachable(const Mapping *mapping) const;
     // Shows `added` (sorted) among the shown rows, none of which moves.
     void show_rows(Mapping *mapping, const QList<FolderRow> &added);
-    // Shows the next slice of each loading folder's waiting rows.
+    // Keys the next slice of a folder's waiting rows, or shows a folder's rows
+    // keyed whole once its listing has ended.
     void feed_waiting();
+    // The source says it has listed the folder at `path`.
+    void source_listed(const QString &path);
     // Wraps a reordering of `mappings` in a layout change of this model.
     void relayout(const QList<Mapping *> &changed, const std::function<void(Mapping *)> &reorder);
     void clear_mappings();
@@ -84,7 +91,7 @@ private:
     QPointer<QFileSystemModel> fs_model;
     FolderOrder order;
     QTimer *feed_timer;
-    // Rows per slice of a loading folder, adapted to what the last slice cost.
+    // Rows keyed per slice, adapted to what the last slice cost.
     static constexpr int least_slice_rows = 512;
     int slice_rows = least_slice_rows;
     // Keyed by the source folder's identity; nullptr for the model's top.
