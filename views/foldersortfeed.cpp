@@ -62,19 +62,20 @@ void FolderSortModel::source_rows_inserted(const QModelIndex &source_parent, int
         return;
     }
     order.sort(added);
-    show_rows(m, added);
+    show_rows(m, std::move(added));
 }
 
 void FolderSortModel::source_listed(const QString &path)
 {
-    Mapping *m = existing_mapping(fs_model->index(path));
+    const QModelIndex folder = fs_model->index(path);
+    Mapping *m = folder.isValid() ? existing_mapping(folder) : nullptr;
     if (!m || !m->listing)
         return;
     m->listing = false;
     feed_timer->start(0);
 }
 
-void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
+void FolderSortModel::show_rows(Mapping *m, QList<FolderRow> &&added)
 {
     const auto less = [this](const FolderRow &a, const FolderRow &b) { return order.less(a, b); };
     const int count = added.size();
@@ -83,15 +84,16 @@ void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
     const qsizetype known_rows = qsizetype(old_count) + count + m->waiting.size() + m->ready_count();
     if (m->rows.capacity() < known_rows)
         m->rows.reserve(known_rows);
-    const auto at_first = std::lower_bound(m->rows.begin(), m->rows.end(), added.first(), less);
-    const auto at_last = std::lower_bound(m->rows.begin(), m->rows.end(), added.last(), less);
+    const auto at_first = std::lower_bound(m->rows.begin(), m->rows.end(), added.constFirst(), less);
+    const auto at_last = std::lower_bound(m->rows.begin(), m->rows.end(), added.constLast(), less);
     const QModelIndex proxy_parent = proxy_parent_of(m);
     if (at_first == at_last) {
         // They all fall between the same two rows: one plain insertion.
         const int position = int(at_first - m->rows.begin());
         beginInsertRows(proxy_parent, position, position + count - 1);
         m->rows.insert(position, count, FolderRow {});
-        std::copy(added.cbegin(), added.cend(), m->rows.begin() + position);
+        std::move(added.begin(), added.end(), m->rows.begin() + position);
+        added = {};
         FolderOrder::renumber(*m);
         endInsertRows();
         return;
@@ -100,7 +102,8 @@ void FolderSortModel::show_rows(Mapping *m, const QList<FolderRow> &added)
     // one reordering rather than one insertion each. The rows shown before keep
     // their order among themselves.
     beginInsertRows(proxy_parent, old_count, old_count + count - 1);
-    m->rows.append(added);
+    m->rows.append(std::move(added));
+    added = {};
     FolderOrder::renumber(*m);
     endInsertRows();
     relayout({m}, [&](Mapping *mapping) {
@@ -185,8 +188,7 @@ void FolderSortModel::feed_waiting()
             return;
         }
         m->listing = false;
-        const QList<FolderRow> added = m->ready.takeFirst();
-        show_rows(m, added);
+        show_rows(m, m->ready.takeFirst());
         feed_timer->start(0);
         return;
     }

@@ -472,6 +472,7 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
         // A row keyed but not shown yet is keyed anew with the next slices.
         const int first = top_left.row();
         const int last = bottom_right.row();
+        const qsizetype waiting_before = m->waiting.size();
         for (QList<FolderRow> &run : m->ready) {
             run.removeIf([&](const FolderRow &row) {
                 if (row.source_row < first || row.source_row > last)
@@ -481,7 +482,8 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
             });
         }
         m->ready.removeIf([](const QList<FolderRow> &run) { return run.isEmpty(); });
-        feed_timer->start(0);
+        if (m->waiting.size() != waiting_before)
+            feed_timer->start(0);
     }
     if (changed.isEmpty())
         return;

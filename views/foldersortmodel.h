@@ -66,8 +66,9 @@ private:
     // False while the folder's own row waits to be shown in its parent: nothing of
     // it can be reached through this model then, so it changes without signals.
     bool reachable(const Mapping *mapping) const;
-    // Shows `added` (sorted) among the shown rows, none of which moves.
-    void show_rows(Mapping *mapping, const QList<FolderRow> &added);
+    // Shows `added` (sorted) among the shown rows, none of which moves; its rows
+    // are moved, not copied: a listed folder's can be a million.
+    void show_rows(Mapping *mapping, QList<FolderRow> &&added);
     // Keys the next slice of a folder's waiting rows, or shows a folder's rows
     // keyed whole once its listing has ended.
     void feed_waiting();
