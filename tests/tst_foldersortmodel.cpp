@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 QStringList names_under(const QAbstractItemModel &model, const QModelIndex &parent)
@@ -23,6 +25,27 @@ QStringList names_under(const QAbstractItemModel &model, const QModelIndex &pare
         names << model.index(row, 0, parent).data().toString();
     return names;
 }
+
+// A folder about to be listed, through a model and an order over it.
+struct Listing
+{
+    Listing(std::unique_ptr<QFileSystemModel> source, const QString &dir, bool folders_only = false)
+        : model(std::move(source))
+    {
+        model->setIconProvider(&icons);
+        model->setRootPath(QDir::rootPath());
+        sorted.setFoldersOnly(folders_only);
+        sorted.setSourceModel(model.get());
+        source_folder = model->index(dir);
+        folder = sorted.mapFromSource(source_folder);
+    }
+
+    FileIconProvider icons;
+    std::unique_ptr<QFileSystemModel> model;
+    FolderSortModel sorted;
+    QPersistentModelIndex source_folder;
+    QPersistentModelIndex folder;
+};
 
 bool names_in_order(const QStringList &names)
 {
@@ -196,13 +219,10 @@ void TestFolderSortModel::large_folder_is_shown_whole_once_listed_without_moving
     for (int i = 0; i < count; ++i)
         QVERIFY(make_file(dir + QStringLiteral("/f%1_%2").arg(QRandomGenerator::global()->bounded(100000)).arg(i)));
 
-    FileSystemModel model;
-    FileIconProvider icons;
-    model.setIconProvider(&icons);
-    model.setRootPath(QDir::rootPath());
-    FolderSortModel sorted;
-    sorted.setSourceModel(&model);
-    const QPersistentModelIndex folder = sorted.mapFromSource(model.index(dir));
+    Listing listing(std::make_unique<FileSystemModel>(), dir);
+    QFileSystemModel &model = *listing.model;
+    FolderSortModel &sorted = listing.sorted;
+    const QPersistentModelIndex &folder = listing.folder;
     QVERIFY(folder.isValid());
 
     int insertions = 0;
@@ -266,14 +286,11 @@ void TestFolderSortModel::rows_waiting_to_be_shown_survive_a_reorder_of_the_sour
         QVERIFY(make_file(dir + QStringLiteral("/r%1_%2").arg(QRandomGenerator::global()->bounded(100000)).arg(i),
                           QRandomGenerator::global()->bounded(5000)));
 
-    QFileSystemModel model;
-    FileIconProvider icons;
-    model.setIconProvider(&icons);
-    model.setRootPath(QDir::rootPath());
-    FolderSortModel sorted;
-    sorted.setSourceModel(&model);
-    const QModelIndex source_folder = model.index(dir);
-    const QPersistentModelIndex folder = sorted.mapFromSource(source_folder);
+    Listing listing(std::make_unique<QFileSystemModel>(), dir);
+    QFileSystemModel &model = *listing.model;
+    FolderSortModel &sorted = listing.sorted;
+    const QPersistentModelIndex &source_folder = listing.source_folder;
+    const QPersistentModelIndex &folder = listing.folder;
     QVERIFY(folder.isValid());
 
     bool reordered = false;
@@ -307,14 +324,11 @@ void TestFolderSortModel::a_new_order_while_rows_wait_applies_to_them()
     for (int i = 0; i < count; ++i)
         QVERIFY(make_file(dir + QStringLiteral("/s%1").arg(i), qint64(i) * 7919 % 20011));
 
-    FileSystemModel model;
-    FileIconProvider icons;
-    model.setIconProvider(&icons);
-    model.setRootPath(QDir::rootPath());
-    FolderSortModel sorted;
-    sorted.setSourceModel(&model);
-    const QModelIndex source_folder = model.index(dir);
-    const QPersistentModelIndex folder = sorted.mapFromSource(source_folder);
+    Listing listing(std::make_unique<FileSystemModel>(), dir);
+    QFileSystemModel &model = *listing.model;
+    FolderSortModel &sorted = listing.sorted;
+    const QPersistentModelIndex &source_folder = listing.source_folder;
+    const QPersistentModelIndex &folder = listing.folder;
     QVERIFY(folder.isValid());
 
     int turns_waiting = 0;
@@ -357,16 +371,12 @@ void TestFolderSortModel::folders_only_keeps_the_folders_of_a_large_folder()
     }
     std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return ::compare_names(a, b) < 0; });
 
-    QFileSystemModel model;
-    FileIconProvider icons;
-    model.setIconProvider(&icons);
+    Listing listing(std::make_unique<QFileSystemModel>(), dir, true);
+    QFileSystemModel &model = *listing.model;
     model.setReadOnly(false);
-    model.setRootPath(QDir::rootPath());
-    FolderSortModel sorted;
-    sorted.setFoldersOnly(true);
-    sorted.setSourceModel(&model);
-    const QModelIndex source_folder = model.index(dir);
-    const QPersistentModelIndex folder = sorted.mapFromSource(source_folder);
+    FolderSortModel &sorted = listing.sorted;
+    const QPersistentModelIndex &source_folder = listing.source_folder;
+    const QPersistentModelIndex &folder = listing.folder;
     QVERIFY(folder.isValid());
     sorted.fetchMore(folder);
     QTRY_COMPARE_WITH_TIMEOUT(names_under(sorted, folder), folders, 60000);
