@@ -1,6 +1,7 @@
 #include "pane/statusline.h"
 
 #include "pane/explorerpane.h"
+#include "pane/folderloading.h"
 #include "pane/recursivesearchproxymodel.h"
 #include "views/explorerproxymodel.h"
 #include "views/shownselection.h"
@@ -25,6 +26,7 @@ StatusLine::StatusLine(ExplorerPane *pane)
     connect(delay, &QTimer::timeout, this, &StatusLine::update_now);
 
     connect(pane, &ExplorerPane::navigated, this, &StatusLine::schedule);
+    connect(pane->folder_loading, &FolderLoading::finished, this, &StatusLine::schedule);
     connect(pane->view_stack, &QStackedWidget::currentChanged, this, &StatusLine::schedule);
     // The filter is applied when the search timer fires; this runs after it.
     connect(pane->search_timer, &QTimer::timeout, this, &StatusLine::schedule);
@@ -79,7 +81,9 @@ void StatusLine::update_now()
     QAbstractItemView *view = pane->active_view();
     Parts parts;
     const bool results = pane->shows_search_results();
-    if (!results) {
+    // Until a folder being listed is shown whole, a count would be only of what
+    // has arrived so far.
+    if (!results && !pane->folder_loading->is_loading()) {
         const QAbstractItemModel *shown = view->model();
         parts.shown = shown->rowCount(view->rootIndex());
         if (!pane->proxy_model->filterRegularExpression().pattern().isEmpty()) {

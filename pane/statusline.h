@@ -13,8 +13,9 @@ class QItemSelectionModel;
 class QTimer;
 
 // What the status bar says of one pane: "12 items" (with a filter "5 of 12
-// items"), the selection ("3 selected, 4.2 MB") and the free space of the shown
-// folder's volume ("45.2 GB available"), joined by " · ". Follows the pane's
+// items"; no count while a folder is still being listed), the selection ("3
+// selected, 4.2 MB") and the free space of the shown folder's volume ("45.2 GB
+// available"), joined by " · ". Follows the pane's
 // folder, filter and selection, gathering a burst of changes into one update.
 class StatusLine : public QObject
 {

@@ -1,5 +1,6 @@
 #include "app/vantrel.h"
 #include "pane/explorerpane.h"
+#include "pane/statusline.h"
 #include "views/filelistview.h"
 #include "support/filetree.h"
 #include "support/modelwait.h"
@@ -109,10 +110,13 @@ void TestFolderLoading::large_folder_is_covered_until_whole()
     QElapsedTimer covered;
     covered.start();
     bool said_loading = false;
+    QString counted_while_covered;
     int rows_when_lifted = -1;
     QString first_when_lifted;
     while (cover->isVisible() && !covered.hasExpired(60000)) {
         said_loading = said_loading || cover->text() == QStringLiteral("Loading…");
+        if (pane->status_line->text().contains(QStringLiteral("item")))
+            counted_while_covered = pane->status_line->text();
         QTest::qWait(1);
         if (!cover->isVisible()) {
             rows_when_lifted = view->model()->rowCount(view->rootIndex());
@@ -124,6 +128,9 @@ void TestFolderLoading::large_folder_is_covered_until_whole()
     // Not a moment before the last row is shown, in its place.
     QCOMPARE(rows_when_lifted, count);
     QCOMPARE(first_when_lifted, QStringLiteral("file_00000.txt"));
+    // The status bar counts the folder only once it is whole.
+    QVERIFY2(counted_while_covered.isEmpty(), qPrintable(counted_while_covered));
+    QTRY_VERIFY(pane->status_line->text().startsWith(QStringLiteral("60,000 items · 1 selected")));
     // The cursor lands once, on the first item of the whole folder.
     QTRY_COMPARE(view->currentIndex().data().toString(), QStringLiteral("file_00000.txt"));
     QCOMPARE(view->selectionModel()->selectedIndexes().first().data().toString(), QStringLiteral("file_00000.txt"));
