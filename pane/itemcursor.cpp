@@ -89,8 +89,8 @@ void ExplorerPane::place_cursor()
 {
     if (!cursor_pending)
         return;
-    // Under the loading cover the first item changes with every slice, and each
-    // move of the selection costs the views: the cursor lands once, when it lifts.
+    // Under the loading cover the first item can still change as rows arrive, and
+    // each move of the selection costs the views: the cursor lands once, when it lifts.
     if (folder_loading->is_loading())
         return;
     QAbstractItemView *view = active_view();

@@ -49,7 +49,7 @@ public:
     // Folders before files in every sort order.
     void setFoldersFirst(bool first);
     // Whether rows of the folder (a file-system index) have arrived and are not
-    // shown yet: the own folder order shows a large batch in slices.
+    // shown yet: the own folder order shows a large batch once its listing ends.
     bool has_waiting_rows(const QModelIndex &source_folder) const;
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
