@@ -124,13 +124,19 @@ qsizetype FolderRows::ready_count() const
     return count;
 }
 
-void FolderRows::unready()
+bool FolderRows::unready(int first, int last)
 {
-    for (const QList<FolderRow> &run : std::as_const(ready)) {
-        for (const FolderRow &row : run)
+    const qsizetype waiting_before = waiting.size();
+    for (QList<FolderRow> &run : ready) {
+        run.removeIf([&](const FolderRow &row) {
+            if (row.source_row < first || row.source_row > last)
+                return false;
             waiting.append({row.node, row.source_row});
+            return true;
+        });
     }
-    ready.clear();
+    ready.removeIf([](const QList<FolderRow> &run) { return run.isEmpty(); });
+    return waiting.size() != waiting_before;
 }
 
 void FolderOrder::rebuild(const QFileSystemModel *model, FolderRows &folder) const

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QPersistentModelIndex>
 
+#include <limits>
+
 class QFileSystemModel;
 
 // One row of a folder as a FolderSortModel keeps it. A folder of a million files
@@ -47,8 +49,9 @@ struct FolderRows
     QElapsedTimer since_batch;     // since the last large batch
 
     qsizetype ready_count() const;
-    // Moves every ready row back among the unkeyed ones, to be keyed anew.
-    void unready();
+    // Moves the ready rows of source rows `first` to `last` (all when not given)
+    // back among the unkeyed ones, to be keyed anew; whether there were any.
+    bool unready(int first = 0, int last = std::numeric_limits<int>::max());
 };
 
 // A list's order of folder rows: by one column, ascending or descending, names

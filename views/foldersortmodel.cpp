@@ -394,15 +394,10 @@ void FolderSortModel::source_rows_about_to_be_removed(const QModelIndex &source_
     Mapping *m = existing_mapping(source_parent);
     if (!m)
         return;
+    m->unready(first, last);
     m->waiting.removeIf([first, last](const WaitingRow &row) {
         return row.source_row >= first && row.source_row <= last;
     });
-    for (QList<FolderRow> &run : m->ready) {
-        run.removeIf([first, last](const FolderRow &row) {
-            return row.source_row >= first && row.source_row <= last;
-        });
-    }
-    m->ready.removeIf([](const QList<FolderRow> &run) { return run.isEmpty(); });
     if (!reachable(m))
         return; // rebuilt once the source has removed them
     QList<int> gone;
@@ -468,23 +463,9 @@ void FolderSortModel::source_data_changed(const QModelIndex &top_left, const QMo
         order.make_key(fs_model, m->source_parent, m->rows[row]);
         changed.append(row);
     }
-    if (changes_unshown) {
-        // A row keyed but not shown yet is keyed anew with the next slices.
-        const int first = top_left.row();
-        const int last = bottom_right.row();
-        const qsizetype waiting_before = m->waiting.size();
-        for (QList<FolderRow> &run : m->ready) {
-            run.removeIf([&](const FolderRow &row) {
-                if (row.source_row < first || row.source_row > last)
-                    return false;
-                m->waiting.append({row.node, row.source_row});
-                return true;
-            });
-        }
-        m->ready.removeIf([](const QList<FolderRow> &run) { return run.isEmpty(); });
-        if (m->waiting.size() != waiting_before)
-            feed_timer->start(0);
-    }
+    // A row keyed but not shown yet is keyed anew with the next slices.
+    if (changes_unshown && m->unready(top_left.row(), bottom_right.row()))
+        feed_timer->start(0);
     if (changed.isEmpty())
         return;
     if (!reachable(m)) {
